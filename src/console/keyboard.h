@@ -1,0 +1,43 @@
+// The keyboard queue: bytes from the terminal decoded into keys, taken in the order typed.
+// A lone Esc is told from the start of a sequence by a short wait for the next byte.
+#ifndef ZELKORA_CONSOLE_KEYBOARD_H_
+#define ZELKORA_CONSOLE_KEYBOARD_H_
+
+#include <cstddef>
+#include <deque>
+
+#include "console/key_decoder.h"
+#include "console/keys.h"
+#include "console/terminal.h"
+
+namespace zelkora {
+
+class Keyboard {
+ public:
+  explicit Keyboard(Terminal& terminal);
+
+  // Moves every key that the terminal holds now into the queue, without waiting.
+  void Poll();
+  // Waits up to timeout_ms (-1: no limit) until at least one more key is queued. Returns
+  // early, with nothing new, when a signal woke the terminal. False at the end of input.
+  bool WaitMore(int timeout_ms);
+
+  bool Empty() const { return queue_.empty(); }
+  std::size_t Size() const { return queue_.size(); }
+  const KeyPress& Front() const { return queue_.front(); }
+  KeyPress Pop();
+  // Drops the queued keys, the decoder's partial sequence and the system's type-ahead.
+  void Clear();
+  // The input has ended and every key before the end has been queued.
+  bool AtEnd() const { return at_end_; }
+
+ private:
+  Terminal& terminal_;
+  KeyDecoder decoder_;
+  std::deque<KeyPress> queue_;
+  bool at_end_ = false;
+};
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_CONSOLE_KEYBOARD_H_

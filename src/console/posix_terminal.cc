@@ -1,0 +1,6 @@
+// Placeholder until the POSIX terminal lands.
+#include "console/terminal.h"
+
+namespace zelkora {
+std::unique_ptr<Terminal> MakePosixTerminal() { return nullptr; }
+}  // namespace zelkora

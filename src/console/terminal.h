@@ -1,0 +1,58 @@
+// The terminal behind the console: bytes out, bytes in, and the few facts about the
+// device the console needs. PosixTerminal is the only code that touches termios, ioctl
+// and signals; tests drive a whole run through a scripted Terminal instead.
+#ifndef ZELKORA_CONSOLE_TERMINAL_H_
+#define ZELKORA_CONSOLE_TERMINAL_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zelkora {
+
+// How glyphs and colours go out: UTF-8 with modern SGR, or raw code page 437 bytes with
+// BBS-safe SGR (ZELKORA_CHARSET=cp437). It also decides how 8 and 127 read.
+enum class Charset { Utf8, Cp437 };
+
+struct TerminalSize {
+  int Rows = 25;
+  int Columns = 80;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Takes the terminal over (raw mode when input is a terminal, autowrap off, cursor
+  // and keypad keys in normal mode). Idempotent.
+  virtual void Start() = 0;
+  // Undoes Start exactly; safe to call more than once and after a hang-up.
+  virtual void Restore() = 0;
+
+  virtual void Write(std::string_view bytes) = 0;
+  // Waits up to timeout_ms (-1: no limit) for input and appends what arrived to out.
+  // Returns false at the end of input (end of file, hang-up). Returns true with nothing
+  // appended when the time ran out or a signal woke it (see TakeBreak, TakeRepaint).
+  virtual bool Read(std::string& out, int timeout_ms) = 0;
+  // Drops the type-ahead that the system still holds.
+  virtual void DiscardInput() = 0;
+
+  virtual bool InputIsTerminal() const = 0;
+  virtual bool OutputIsTerminal() const = 0;
+  virtual TerminalSize Size() = 0;
+  virtual Charset Glyphs() const = 0;
+
+  // A SIGINT (Ctrl-Break) arrived since the last call.
+  virtual bool TakeBreak() = 0;
+  // The screen must be painted anew (resize, continue after a stop) since the last call.
+  virtual bool TakeRepaint() = 0;
+
+  virtual void Pause(int milliseconds) = 0;
+};
+
+// The process's own terminal: standard input and output.
+std::unique_ptr<Terminal> MakePosixTerminal();
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_CONSOLE_TERMINAL_H_

@@ -1,0 +1,18 @@
+// The program's entry and the fixed order of a run: load, instructions, network settings,
+// doors, save, completion. It never returns: every run ends through EndProgram, ErrorStop
+// or BreakStop, which throw ProgramExit.
+#ifndef ZELKORA_SETUP_RUN_SETUP_H_
+#define ZELKORA_SETUP_RUN_SETUP_H_
+
+#include <string_view>
+
+namespace zelkora {
+
+class Console;
+class FileSystem;
+
+[[noreturn]] void RunSetup(std::string_view command_line, Console& console, FileSystem& files);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SETUP_RUN_SETUP_H_

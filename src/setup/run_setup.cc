@@ -1,8 +1,70 @@
-// Placeholder until the driver lands.
 #include "setup/run_setup.h"
 
+#include <new>
+#include <source_location>
+
+#include "console/console.h"
 #include "console/program_end.h"
+#include "doors/door_selection_screen.h"
+#include "screens/completion_screen.h"
+#include "screens/instruction_screen.h"
+#include "setup/command_tail.h"
+#include "setup/network_prompts.h"
+#include "setup/settings_file.h"
+#include "setup/setup_state.h"
 
 namespace zelkora {
-void RunSetup(std::string_view, Console& console, FileSystem&) { EndProgram(console); }
+
+namespace {
+
+constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
+constexpr int OutOfMemory = 7;
+
+// Forward only: nothing here returns to an earlier screen, and the file is written once,
+// after the last question.
+[[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files) {
+  SetupState state;
+  state.CommandTail = MakeCommandTail(command_line);
+  state.HubMode = HubModeFor(state.CommandTail);
+
+  LoadSettings(state, files);
+  InitSelectionMarks(state);
+  InstructionScreen(console);
+
+  SettingsFrame(state, console);
+  if (state.HubMode) {
+    state.SettingsLines[1] = HubNetworkId;
+  } else {
+    PromptCycle(state, console, NodeIdPrompt, 1);
+  }
+  state.SettingsLines[2] = state.HubMode ? "HUB" : "NODE";
+  PromptCycle(state, console, InboundDirPrompt, 3);
+  PromptCycle(state, console, OutboundDirPrompt, 4);
+  PromptCycle(state, console, LogDirPrompt, 5);
+  state.SettingsLines[6] = HubDirectory(state.CommandTail, state.HubMode);
+
+  // Finishing with no door selected brings the screen straight back.
+  do {
+    DoorSelectionScreen(state, console);
+  } while (!AnyDoorSelected(state));
+
+  SaveSettings(state, files);
+  CompletionScreen(console);
+  console.Screen.SetColours(7, 0);
+  console.Screen.ClearScreen();
+  EndProgram(console);
+}
+
+}  // namespace
+
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files) {
+  try {
+    RunSequence(command_line, console, files);
+  } catch (const Failure& failure) {
+    ReportFailure(console, failure);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(console, Failure{OutOfMemory, std::source_location::current()});
+  }
+}
+
 }  // namespace zelkora

@@ -1,0 +1,127 @@
+#include "doors/door_selection_screen.h"
+
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/program_end.h"
+#include "doors/door_catalogue.h"
+#include "setup/answer_rules.h"
+#include "setup/setup_state.h"
+
+namespace zelkora {
+
+namespace {
+
+// The glyph and " = Door Selected For Veltrane" make one 30-character text.
+constexpr PlacedText DoorScreenTable[] = {
+    {.Row = 1, .Col = Centred, .Fg = 15, .Bg = 1, .Text = " VELTRANE DOOR SELECTION "},
+    {.Row = 18, .Col = Centred, .Fg = 14, .Bg = 0, .Text = "\xFB = Door Selected For Veltrane"},
+    {.Row = 19,
+     .Col = Centred,
+     .Fg = 13,
+     .Bg = 0,
+     .Text = "To ADD a Door to Veltrane enter its corresponding number!"},
+    {.Row = 20,
+     .Col = Centred,
+     .Fg = 14,
+     .Bg = 0,
+     .Text = "To REMOVE a Door from Veltrane enter its corresponding number!"},
+    // 79 blanks in the colours of row 20 wipe the previous answer first.
+    {.Row = 21,
+     .Col = 1,
+     .Fg = 14,
+     .Bg = 0,
+     .Text = "                                                                               ",
+     .EndLine = true},
+    {.Row = 21, .Col = Centred, .Fg = 13, .Bg = 0, .Text = "Enter an X when you have finished "},
+};
+static_assert(DoorScreenTable[4].Text.size() == 79);
+
+std::string& MarkOf(SetupState& state, const CatalogueDoor& door) {
+  return state.SelectionMarks[door.Number - 1];
+}
+
+void DrawDoors(SetupState& state, TextScreen& screen) {
+  for (const CatalogueDoor& door : DoorCatalogue) {
+    if (!DoorOffered(door, state.HubMode)) continue;
+    screen.SetColours(11, 0);
+    screen.MoveCursor(door.Row, door.Column);
+    screen.Print(door.MenuText);
+    screen.SetColours(14, 0);
+    screen.PrintLine(MarkOf(state, door));
+  }
+}
+
+void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) {
+  std::string& line = state.SettingsLines[door.SettingsLine];
+  if (!line.empty()) {
+    line.clear();
+    MarkOf(state, door) = RemovedMark;
+    return;
+  }
+  const DoorDetails details = AskDoorDetails(console);
+  line = std::string(door.Code) + "|" + details.CfgFileName + "|" + details.DoorDirectory;
+  MarkOf(state, door) = SelectionGlyph;
+  console.Screen.ClearDetailsRow();
+}
+
+// One detail question on row 23, asked again on a cleared row while the answer is refused.
+std::string AskDetail(Console& console, std::string_view question,
+                      bool (*refused)(std::string_view)) {
+  TextScreen& screen = console.Screen;
+  for (;;) {
+    screen.SetColours(11, 0);
+    screen.MoveCursor(23, 1);
+    screen.Print(question);
+    screen.SetColours(15, 0);
+    std::string answer = UpperCase(LineInput(console));
+    if (!refused(answer)) return answer;
+    screen.Beep();
+    screen.ClearDetailsRow();
+  }
+}
+
+}  // namespace
+
+const std::span<const PlacedText> DoorScreenTexts = DoorScreenTable;
+
+void InitSelectionMarks(SetupState& state) {
+  for (const CatalogueDoor& door : DoorCatalogue) {
+    if (!state.SettingsLines[door.SettingsLine].empty()) MarkOf(state, door) = SelectionGlyph;
+  }
+}
+
+void DoorSelectionScreen(SetupState& state, Console& console) {
+  TextScreen& screen = console.Screen;
+  screen.ClearScreen();
+  for (;;) {
+    DrawText(screen, DoorScreenTexts.front());
+    DrawDoors(state, screen);
+    for (const PlacedText& text : DoorScreenTexts.subspan(1)) DrawText(screen, text);
+    screen.SetColours(15, 0);
+    const std::string answer = UpperCase(LineInput(console));
+    if (answer == FinishAnswer) return;
+    if (answer == AbortAnswer) {
+      screen.ClearScreen();
+      EndProgram(console);
+    }
+    const CatalogueDoor* door = FindDoor(answer);
+    if (door != nullptr && DoorOffered(*door, state.HubMode)) ToggleDoor(state, console, *door);
+  }
+}
+
+DoorDetails AskDoorDetails(Console& console) {
+  DoorDetails details;
+  details.CfgFileName = AskDetail(console, CfgFileQuestion, BreaksValue);
+  console.Screen.ClearDetailsRow();
+  details.DoorDirectory = DirectoryText(AskDetail(console, DoorDirectoryQuestion, BreaksValue));
+  return details;
+}
+
+bool AnyDoorSelected(const SetupState& state) {
+  for (const CatalogueDoor& door : DoorCatalogue) {
+    if (!state.SettingsLines[door.SettingsLine].empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace zelkora

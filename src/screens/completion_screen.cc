@@ -1,0 +1,48 @@
+#include "screens/completion_screen.h"
+
+#include "console/console.h"
+
+namespace zelkora {
+
+namespace {
+
+constexpr PlacedText CompletionTable[] = {
+    {.Row = 1, .Col = Centred, .Fg = 15, .Bg = 1, .Text = " VELTRANE.INI Created/Updated! "},
+    {.Row = 10,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "If you followed all the directions at the beginning of this program and",
+     .EndLine = true},
+    {.Row = 11,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "responded correctly to the questions posed throughout this program, you",
+     .EndLine = true},
+    {.Row = 12, .Col = 1, .Fg = 11, .Bg = 0, .Text = "are all set to go!", .EndLine = true},
+    {.Row = 15,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "This program can be rerun, at any time, to add more Doors to Veltrane or ",
+     .EndLine = true},
+    {.Row = 16,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "to modify any exisiting entries!                     ",
+     .EndLine = true},
+};
+
+}  // namespace
+
+const std::span<const PlacedText> CompletionTexts = CompletionTable;
+
+void CompletionScreen(Console& console) {
+  console.Screen.ClearScreen();
+  for (const PlacedText& text : CompletionTexts) DrawText(console.Screen, text);
+  console.WaitForKey();
+}
+
+}  // namespace zelkora

@@ -1,0 +1,116 @@
+#include "screens/instruction_screen.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/program_end.h"
+#include "setup/answer_rules.h"
+
+namespace zelkora {
+
+const std::string_view CoordinatorName = ZELKORA_COORDINATOR_NAME;
+const std::string_view CoordinatorEmail = ZELKORA_COORDINATOR_EMAIL;
+
+namespace {
+
+constexpr PlacedText InstructionTable[] = {
+    {.Row = 1,
+     .Col = Centred,
+     .Fg = 15,
+     .Bg = 1,
+     .Text = "TAMBROK DOOR SOFTWARE:  V E L T R A N E     S E T U P    I N S T R U C T I O N S"},
+    {.Row = 3,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "This program is used to create or modify the VELTRANE.INI file. This file will",
+     .EndLine = true},
+    {.Row = 4,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "contain all the information required by the VELTRANE program. Before you run",
+     .EndLine = true},
+    {.Row = 5,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "the rest of THIS program, please ensure that the following items are completed!",
+     .EndLine = true},
+    // The build-time coordinator texts are string literals, so the line is one constant.
+    {.Row = 7,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "1. Obtain a 3-digit Veltrane ID number from " ZELKORA_COORDINATOR_NAME
+             " (" ZELKORA_COORDINATOR_EMAIL ").",
+     .EndLine = true},
+    {.Row = 9,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "2. For EACH of the Doors you will be running Veltrane, enter the Veltrane ID ",
+     .EndLine = true},
+    {.Row = 10,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "   number in the respective DOOR CFG files. The line you will want to replace",
+     .EndLine = true},
+    {.Row = 11,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "   is the line containing 3 zeroes (000). ",
+     .EndLine = true},
+    {.Row = 13,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "3. Create an Veltrane INBOUND directory (ex. c:\\veltin).",
+     .EndLine = true},
+    {.Row = 15,
+     .Col = 1,
+     .Fg = 11,
+     .Bg = 0,
+     .Text = "4. Create an Veltrane OUTBOUND directory (ex. c:\\veltout).",
+     .EndLine = true},
+    {.Row = 17,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "All that is left now is to create the information required by the VELTRANE",
+     .EndLine = true},
+    {.Row = 18,
+     .Col = 1,
+     .Fg = 15,
+     .Bg = 0,
+     .Text = "program by entering the requested information for the VELTRANE.INI file.",
+     .EndLine = true},
+    // The answer echoes right behind the question, in its yellow.
+    {.Row = 21,
+     .Col = Centred,
+     .Fg = 14,
+     .Bg = 0,
+     .Text = "Would you like to CREATE or MODIFY the VELTRANE.INI file? <Y/n> "},
+};
+
+}  // namespace
+
+const std::span<const PlacedText> InstructionTexts = InstructionTable;
+
+void InstructionScreen(Console& console) {
+  TextScreen& screen = console.Screen;
+  screen.ClearScreen();
+  screen.SetColours(15, 1);
+  screen.MoveCursor(1, 1);
+  screen.PrintLine(Blanks(80));
+  for (const PlacedText& text : InstructionTexts) DrawText(screen, text);
+  const std::string answer = UpperCase(LineInput(console));
+  if (answer == "Y" || answer.empty()) return;
+  screen.ClearScreen();
+  EndProgram(console);
+}
+
+}  // namespace zelkora

@@ -1,0 +1,28 @@
+// The opening screen: what VELTRANE.INI is for, the four things to do first, and the
+// "<Y/n>" question. It reads and changes no settings; any answer but Y or Enter ends the run.
+#ifndef ZELKORA_SCREENS_INSTRUCTION_SCREEN_H_
+#define ZELKORA_SCREENS_INSTRUCTION_SCREEN_H_
+
+#include <span>
+#include <string_view>
+
+#include "screens/placed_text.h"
+
+namespace zelkora {
+
+class Console;
+
+// Who hands out network IDs, fixed when the program is built.
+extern const std::string_view CoordinatorName;
+extern const std::string_view CoordinatorEmail;
+
+// The title, rows 3 to 18 and the question, in drawing order, after the blue bar of row 1.
+extern const std::span<const PlacedText> InstructionTexts;
+
+// Draws the screen and asks the question; returns on "Y" or an empty answer (upper-cased
+// first), otherwise clears the screen in the colours in force and ends the program.
+void InstructionScreen(Console& console);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SCREENS_INSTRUCTION_SCREEN_H_

@@ -1,0 +1,26 @@
+#include "setup/command_tail.h"
+
+#include "setup/answer_rules.h"
+
+namespace zelkora {
+
+std::string MakeCommandTail(std::string_view command_line) {
+  const std::size_t start = command_line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string_view tail = command_line.substr(start);
+  tail = tail.substr(0, tail.find_first_of(std::string_view("\r\0", 2)));
+  return UpperCase(tail);
+}
+
+bool HubModeFor(std::string_view command_tail) {
+  return command_tail.size() > 3;
+}
+
+std::string HubDirectory(std::string_view command_tail, bool hub_mode) {
+  if (!hub_mode) return {};
+  std::string directory(command_tail);
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+}  // namespace zelkora

@@ -1,0 +1,102 @@
+#include "setup/network_prompts.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/program_end.h"
+#include "setup/answer_rules.h"
+#include "setup/setup_state.h"
+
+namespace zelkora {
+
+namespace {
+
+constexpr PlacedText HintTable[] = {
+    {.Row = 21,
+     .Col = Centred,
+     .Fg = 14,
+     .Bg = 1,
+     .Text = "        Press ENTER to keep an existing entry        "},
+    {.Row = 22,
+     .Col = Centred,
+     .Fg = 15,
+     .Bg = 1,
+     .Text = "           ENTER AN @ TO ABORT THE PROCESS           "},
+};
+
+// The order of the tests is fixed: upper-case, empty, "@", the refusal, then the store.
+PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuestion& question) {
+  TextScreen& screen = console.Screen;
+  std::string& line = state.SettingsLines[question.Line];
+  const bool directory = question.Directory;
+
+  screen.SetColours(10, 0);
+  screen.MoveCursor(3, 1);
+  screen.Print(ExistingEntryLabel);
+  screen.SetColours(15, 0);
+  screen.PrintLine(line);
+  screen.SetColours(11, 0);
+  screen.MoveCursor(5, 1);
+  if (directory) {
+    screen.PrintLine(question.FirstRow);
+    screen.Print(question.SecondRow);
+  } else {
+    screen.Print(question.FirstRow);
+  }
+  screen.SetColours(15, 0);
+
+  const std::string answer = UpperCase(LineInput(console));
+  if (answer.empty()) return PromptOutcome::Kept;
+  if (answer == AbortAnswer) {
+    screen.ClearScreen();
+    EndProgram(console);
+  }
+  if (directory ? BreaksDirectory(answer) : BreaksValue(answer)) {
+    screen.Beep();
+    return PromptOutcome::Refused;
+  }
+  line = directory ? DirectoryText(answer) : std::string(NodeIdPrefix) + answer;
+  return PromptOutcome::Stored;
+}
+
+}  // namespace
+
+const std::span<const PlacedText> HintTexts = HintTable;
+
+void SettingsFrame(SetupState& state, Console& console) {
+  TextScreen& screen = console.Screen;
+  screen.ClearScreen();
+  screen.SetColours(15, 1);
+  screen.CentredPrint(1, Blanks(80));
+  screen.SetColours(15, 1);
+  screen.CentredPrint(1, std::string(SettingsTitle) + state.VersionText);
+  HintRows(console);
+}
+
+void HintRows(Console& console) {
+  for (const PlacedText& text : HintTexts) DrawText(console.Screen, text);
+}
+
+PromptOutcome NodeIdPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, NodeIdQuestion);
+}
+PromptOutcome InboundDirPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, InboundDirQuestion);
+}
+PromptOutcome OutboundDirPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, OutboundDirQuestion);
+}
+PromptOutcome LogDirPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, LogDirQuestion);
+}
+
+void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line) {
+  for (;;) {
+    const PromptOutcome outcome = prompt(state, console);
+    console.Screen.ClearPromptArea();
+    if (outcome != PromptOutcome::Refused && !state.SettingsLines[line].empty()) return;
+  }
+}
+
+}  // namespace zelkora

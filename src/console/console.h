@@ -16,8 +16,15 @@
 
 namespace zelkora {
 
+// The smallest terminal the screen fits on; with 24 rows, row 25 is not shown.
+constexpr int MinimumRows = 24;
+constexpr int MinimumColumns = 80;
+// Shown alone while the terminal is smaller than that.
+constexpr const char* TooSmallNotice = "Please make this window at least 80 x 24";
+
 class Console {
  public:
+  // Takes the terminal over (Terminal::Start).
   explicit Console(Terminal& terminal);
 
   TextScreen Screen;
@@ -28,7 +35,7 @@ class Console {
   void Repaint();
 
   // Flushes, then takes the next key, waiting with no time limit. Empty at the end of
-  // input. A SIGINT arriving meanwhile is not a key: see TakeBreak.
+  // input. A SIGINT that arrived is returned as Key::Break before any queued key.
   std::optional<KeyPress> ReadKey();
   // True when a key can be taken without waiting.
   bool KeyWaiting();
@@ -43,9 +50,13 @@ class Console {
   Terminal& Io() { return terminal_; }
 
  private:
+  // Waits for more input, then flushes (a resize may have woken it). False at the end.
+  bool WaitMore();
+
   Terminal& terminal_;
   Keyboard keyboard_;
   RenderState shown_;
+  bool too_small_ = false;  // the notice is up instead of the screen
 };
 
 }  // namespace zelkora

@@ -1,14 +1,83 @@
-// Placeholder until the keyboard queue lands.
 #include "console/keyboard.h"
 
 namespace zelkora {
+
 Keyboard::Keyboard(Terminal& terminal) : terminal_(terminal), decoder_(terminal.Glyphs()) {}
-void Keyboard::Poll() {}
-bool Keyboard::WaitMore(int) { return false; }
+
+void Keyboard::Poll() {
+  std::string bytes;
+  while (!at_end_) {
+    bytes.clear();
+    if (!terminal_.Read(bytes, 0)) {
+      Ended();
+      break;
+    }
+    if (bytes.empty()) break;
+    Take(bytes);
+  }
+}
+
+bool Keyboard::WaitMore(int timeout_ms) {
+  std::size_t before = queue_.size();
+  Poll();
+  std::string bytes;
+  while (queue_.size() == before && !at_end_) {
+    if (decoder_.Pending()) {
+      SettlePartial();
+      continue;
+    }
+    bytes.clear();
+    if (!terminal_.Read(bytes, timeout_ms)) {
+      Ended();
+      break;
+    }
+    if (bytes.empty()) return true;  // timed out, or a signal woke the wait
+    Take(bytes);
+    Poll();
+    if (timeout_ms >= 0 && !decoder_.Pending()) break;
+  }
+  return queue_.size() > before || !at_end_;
+}
+
 KeyPress Keyboard::Pop() {
   KeyPress key = queue_.front();
   queue_.pop_front();
   return key;
 }
-void Keyboard::Clear() { queue_.clear(); }
+
+void Keyboard::Clear() {
+  queue_.clear();
+  decoder_.Reset();
+  terminal_.DiscardInput();
+}
+
+void Keyboard::Take(const std::string& bytes) {
+  for (char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
+  Drain();
+}
+
+void Keyboard::Drain() {
+  while (std::optional<KeyPress> key = decoder_.Next()) queue_.push_back(*key);
+}
+
+void Keyboard::Ended() {
+  at_end_ = true;
+  decoder_.Expire();  // no more bytes will finish it
+  Drain();
+}
+
+void Keyboard::SettlePartial() {
+  std::string bytes;
+  if (!terminal_.Read(bytes, EscapeWaitMs)) {
+    Ended();
+    return;
+  }
+  if (bytes.empty()) {
+    decoder_.Expire();
+    Drain();
+  } else {
+    Take(bytes);
+  }
+}
+
 }  // namespace zelkora

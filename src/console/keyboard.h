@@ -1,16 +1,22 @@
 // The keyboard queue: bytes from the terminal decoded into keys, taken in the order typed.
-// A lone Esc is told from the start of a sequence by a short wait for the next byte.
+// A lone Esc is told from the start of a sequence by a short wait for the next byte, made
+// only when no byte is buffered; nothing read is ever dropped except by Clear.
 #ifndef ZELKORA_CONSOLE_KEYBOARD_H_
 #define ZELKORA_CONSOLE_KEYBOARD_H_
 
 #include <cstddef>
 #include <deque>
+#include <string>
 
 #include "console/key_decoder.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 
 namespace zelkora {
+
+// How long the rest of a key's sequence may take after its Esc: terminals write a
+// sequence in one go, so this only has to cover a slow link splitting it.
+constexpr int EscapeWaitMs = 50;
 
 class Keyboard {
  public:
@@ -19,7 +25,8 @@ class Keyboard {
   // Moves every key that the terminal holds now into the queue, without waiting.
   void Poll();
   // Waits up to timeout_ms (-1: no limit) until at least one more key is queued. Returns
-  // early, with nothing new, when a signal woke the terminal. False at the end of input.
+  // early, with nothing new, when a signal woke the terminal. False at the end of input
+  // when nothing new was queued.
   bool WaitMore(int timeout_ms);
 
   bool Empty() const { return queue_.empty(); }
@@ -32,6 +39,13 @@ class Keyboard {
   bool AtEnd() const { return at_end_; }
 
  private:
+  // Feeds bytes to the decoder and queues what it completes.
+  void Take(const std::string& bytes);
+  void Drain();
+  void Ended();
+  // Settles a partial sequence: waits briefly for its next byte, else expires it.
+  void SettlePartial();
+
   Terminal& terminal_;
   KeyDecoder decoder_;
   std::deque<KeyPress> queue_;

@@ -1,0 +1,86 @@
+#include "support/script_terminal.h"
+
+namespace zelkora {
+
+ScriptTerminal::ScriptTerminal(std::string_view keys, bool input_is_terminal)
+    : ready_(keys), input_is_terminal_(input_is_terminal), output_is_terminal_(input_is_terminal) {}
+
+ScriptTerminal& ScriptTerminal::Later(std::string_view bytes) {
+  arrivals_.push_back({Event::Bytes, false, std::string(bytes), {}});
+  return *this;
+}
+
+ScriptTerminal& ScriptTerminal::Soon(std::string_view bytes) {
+  arrivals_.push_back({Event::Bytes, true, std::string(bytes), {}});
+  return *this;
+}
+
+ScriptTerminal& ScriptTerminal::BreakLater() {
+  arrivals_.push_back({Event::Break, false, {}, {}});
+  return *this;
+}
+
+ScriptTerminal& ScriptTerminal::ResizeLater(TerminalSize size) {
+  arrivals_.push_back({Event::Resize, false, {}, size});
+  return *this;
+}
+
+std::string ScriptTerminal::Unread() const {
+  std::string bytes = ready_;
+  for (const Arrival& arrival : arrivals_) bytes += arrival.Bytes;
+  return bytes;
+}
+
+void ScriptTerminal::Write(std::string_view bytes) {
+  output_ += bytes;
+  ++writes_;
+}
+
+bool ScriptTerminal::Read(std::string& out, int timeout_ms) {
+  if (ready_.empty() && timeout_ms != 0 && !arrivals_.empty() &&
+      (timeout_ms < 0 || arrivals_.front().Soon)) {
+    Arrival arrival = std::move(arrivals_.front());
+    arrivals_.pop_front();
+    switch (arrival.What) {
+      case Event::Bytes:
+        ready_ = std::move(arrival.Bytes);
+        break;
+      case Event::Break:
+        break_ = true;
+        return true;  // the signal interrupts the wait
+      case Event::Resize:
+        size_ = arrival.Size;
+        repaint_ = true;
+        return true;
+    }
+  }
+  if (!ready_.empty()) {
+    out += ready_;
+    ready_.clear();
+    return true;
+  }
+  if (arrivals_.empty()) {
+    ended_ = true;
+    return false;
+  }
+  return true;  // the time ran out before the next arrival
+}
+
+void ScriptTerminal::DiscardInput() {
+  ready_.clear();
+  ++discards_;
+}
+
+bool ScriptTerminal::TakeBreak() {
+  bool taken = break_;
+  break_ = false;
+  return taken;
+}
+
+bool ScriptTerminal::TakeRepaint() {
+  bool taken = repaint_;
+  repaint_ = false;
+  return taken;
+}
+
+}  // namespace zelkora

@@ -1,15 +1,47 @@
 // Reads one answer of 0 to 255 characters at the cursor, with echo in the colours in
-// force and the PC editing keys. Prints no question and no line end.
+// force and the PC editing keys. Prints no question and no line end. The editing itself is
+// a set of pure steps over LineEdit; LineInput adds the keyboard, the typed group and echo.
 #ifndef ZELKORA_CONSOLE_LINE_INPUT_H_
 #define ZELKORA_CONSOLE_LINE_INPUT_H_
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "console/keys.h"
 
 namespace zelkora {
 
 class Console;
 
 constexpr int LineInputLimit = 255;
+// Characters typed ahead are entered together, at most this many at a time.
+constexpr std::size_t TypedGroupLimit = 16;
+
+struct LineEdit {
+  std::string Text;          // code page 437 codes
+  std::size_t Position = 0;  // 0 to Text.size(): the character under the cursor
+  bool InsertMode = false;   // off: typing replaces the character under the cursor
+};
+
+// Enters typed codes at the position, over or before the characters there, and moves
+// past them. Returns the first changed index; nothing, and no change, when the text would
+// grow past LineInputLimit.
+std::optional<std::size_t> EnterTyped(LineEdit& edit, std::string_view codes);
+// The blanks Tab types at a position: up to the next multiple of 8.
+std::size_t TabBlanks(std::size_t position);
+
+// The effect of one key on an edit.
+struct EditEffect {
+  std::optional<std::size_t> FirstChanged;  // the text changed from this index on
+  bool Refused = false;                     // typed codes refused by the limit: one beep
+};
+
+// Applies one key to the edit, typing at once (no typed group). Keys whose effect lies
+// outside the edit (Ctrl-T, Ctrl-C, Break, F1 to F12, keys without a meaning) leave it as
+// it is; Enter moves the position to the end.
+EditEffect ApplyKey(LineEdit& edit, KeyPress key);
 
 // Returns the text as edited, blanks included, not upper-cased. Ctrl-C and Ctrl-Break end
 // the run through BreakStop; the end of keyboard input through ErrorStop 62.

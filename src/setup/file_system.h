@@ -1,19 +1,70 @@
-// The file steps that loading and saving VELTRANE.INI take, each returning 0 or an errno
-// value, so that tests can fail any step (LoadSettings and SaveSettings map the errno
-// values to the report's error numbers).
+// The file steps that loading and saving VELTRANE.INI take, one call per system call, so
+// that tests can fail or interrupt any step. Every step returns 0 or an errno value and
+// never throws; LoadSettings and SaveSettings turn the errno values into error numbers.
+// Paths are relative to the current directory unless they start with "/".
 #ifndef ZELKORA_SETUP_FILE_SYSTEM_H_
 #define ZELKORA_SETUP_FILE_SYSTEM_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zelkora {
+
+enum class FileKind { Regular, Directory, SymbolicLink, Other };
+
+struct FileStatus {
+  FileKind Kind = FileKind::Other;
+  unsigned Mode = 0;  // permission bits, with set-id and sticky bits (07777)
+  unsigned Owner = 0;
+  unsigned Group = 0;
+  std::uint64_t Size = 0;
+};
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // The steps are declared by the settings file module.
+
+  // stat: follows symbolic links.
+  virtual int Status(const std::string& path, FileStatus& status) = 0;
+  // lstat: a symbolic link reports itself.
+  virtual int LinkStatus(const std::string& path, FileStatus& status) = 0;
+  virtual int ReadLink(const std::string& path, std::string& target) = 0;
+  // Whether this process may write the existing file (access W_OK, effective ids).
+  virtual int CheckWritable(const std::string& path) = 0;
+
+  // Opens for reading without ever blocking on a FIFO or device, and without taking a
+  // controlling terminal.
+  virtual int OpenForReading(const std::string& path, int& handle) = 0;
+  // fstat of an open handle.
+  virtual int HandleStatus(int handle, FileStatus& status) = 0;
+  // Reads up to `size` bytes; `got` is 0 at the end of the file.
+  virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
+
+  // Creates a file that must not exist yet (O_EXCL), for writing; `mode` is masked by
+  // the umask as usual.
+  virtual int CreateNew(const std::string& path, unsigned mode, int& handle) = 0;
+  // Opens an existing file for writing and empties it.
+  virtual int OpenForRewriting(const std::string& path, int& handle) = 0;
+  // Writes up to `size` bytes; `written` may be less than `size` (a short write).
+  virtual int Write(int handle, const char* data, std::size_t size, std::size_t& written) = 0;
+  virtual int SetOwner(int handle, unsigned owner, unsigned group) = 0;
+  virtual int SetMode(int handle, unsigned mode) = 0;
+  // fsync.
+  virtual int Sync(int handle) = 0;
+  virtual int Close(int handle) = 0;
+
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  // Makes the names in a directory durable (fsync of the directory).
+  virtual int SyncDirectory(const std::string& path) = 0;
+
+  // The process id, for names of temporary files that no other process picks.
+  virtual int ProcessId() = 0;
 };
 
+// The file system of the running process.
 std::unique_ptr<FileSystem> MakePosixFileSystem();
 
 }  // namespace zelkora

@@ -1,19 +1,45 @@
-// VELTRANE.INI: 33 lines, each ended by CR LF.
+// VELTRANE.INI: the 33 settings lines, each followed by CR LF, nothing before, between or
+// after them. Reading takes the file as a sequence of values (settings_reader.h has the
+// rules: commas and CR end a value, a value may stand between double quotes, NUL bytes are
+// dropped and byte 26 ends the data). Writing quotes only the values that would not read
+// back otherwise, so every file this module writes reads back into the values written.
 #ifndef ZELKORA_SETUP_SETTINGS_FILE_H_
 #define ZELKORA_SETUP_SETTINGS_FILE_H_
 
+#include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "setup/setup_state.h"
 
 namespace zelkora {
 
-struct SetupState;
 class FileSystem;
 
 constexpr std::string_view SettingsFileName = "VELTRANE.INI";
 
-// Fills the 33 settings lines from VELTRANE.INI, or with empty texts when there is none.
+// The first 33 values of `data` by the reading rules; nullopt when the data ends before
+// the 33rd value begins (error 62).
+std::optional<std::array<std::string, SettingsLineCount>> ReadSettingsValues(std::string_view data);
+
+// The exact bytes SaveSettings writes. A line holding a comma, CR or LF is written between
+// double quotes; a line whose first character after its blanks is a double quote gets a
+// leading tab (which the reader drops) so that it does not read as quoted; every other
+// line is written byte for byte. Contract: no line holds a byte 26, and no line holding a
+// comma, CR or LF also holds a double quote; neither the prompts nor the reader make one.
+std::string FormatSettings(const SettingsImage& lines);
+
+// Fills the 33 settings lines from VELTRANE.INI, or with empty texts when there is no
+// ordinary file of that name (a directory, FIFO, socket, device or dangling link is none).
 void LoadSettings(SetupState& state, FileSystem& files);
-// Writes the 33 settings lines to VELTRANE.INI.
+
+// Replaces VELTRANE.INI (or the file a symbolic link of that name leads to) by the 33 lines:
+// written to a new file beside it, flushed, then renamed over it, so a failure or a crash
+// leaves the old file whole. A temporary file left by a crash ("<name>.<pid>-<n>.tmp") is
+// never read and harms nothing. Where the directory refuses a new file but the file itself
+// may be written, it is rewritten in place. A file without any write permission bit is
+// read-only, also for root: error 75, file unchanged.
 void SaveSettings(const SetupState& state, FileSystem& files);
 
 }  // namespace zelkora

@@ -1,0 +1,34 @@
+// The one place where a system error code (errno) met while loading or saving
+// VELTRANE.INI becomes the error number that the failure report shows. The step says
+// what was being done, since the same code means different things when reading and writing.
+#ifndef ZELKORA_SETUP_FILE_ERRORS_H_
+#define ZELKORA_SETUP_FILE_ERRORS_H_
+
+namespace zelkora {
+
+enum class FileStep {
+  // Loading.
+  ExistenceTest,   // looking VELTRANE.INI up before opening it
+  OpenForReading,  // opening it and checking what was opened
+  Read,
+  CloseAfterReading,
+  // Saving.
+  FindTarget,       // following a symbolic link to the file to replace
+  OpenForWriting,   // the check that the file to replace may be written
+  CreateTemporary,  // the new file next to it
+  CopyPermissions,  // giving the new file the old file's mode bits
+  RewriteInPlace,   // opening the old file itself when its directory refuses a new one
+  Write,
+  Flush,  // fsync of the written file
+  CloseAfterWriting,
+  Rename,
+  FlushDirectory,
+};
+
+// The report's error number for `error` (an errno value, not 0) at `step`. Codes with no
+// better match give 75, "Path/File access error".
+int FileErrorNumber(FileStep step, int error);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SETUP_FILE_ERRORS_H_

@@ -1,0 +1,184 @@
+#include "setup/settings_reader.h"
+
+#include <cstring>
+
+namespace zelkora {
+namespace {
+
+constexpr char EndOfData = 26;  // Ctrl-Z
+
+// Finds the first of a few bytes in one piece. Each byte's next place is kept, so every
+// byte of the piece is scanned at most once per byte searched for, by memchr.
+template <int N>
+class Scanner {
+ public:
+  Scanner(const char (&bytes)[N], const char* end) : end_(end) {
+    for (int i = 0; i < N; ++i) {
+      bytes_[i] = bytes[i];
+      next_[i] = nullptr;
+    }
+  }
+
+  const char* Find(const char* from) {
+    const char* first = end_;
+    for (int i = 0; i < N; ++i) {
+      if (next_[i] == nullptr || (next_[i] < from && next_[i] != end_)) {
+        const void* found = std::memchr(from, bytes_[i], static_cast<std::size_t>(end_ - from));
+        next_[i] = found ? static_cast<const char*>(found) : end_;
+      }
+      if (next_[i] < first) first = next_[i];
+    }
+    return first;
+  }
+
+ private:
+  const char* end_;
+  char bytes_[N];
+  const char* next_[N];
+};
+
+bool IsLeadingSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\0';
+}
+
+}  // namespace
+
+bool SettingsReader::Feed(std::string_view bytes) {
+  if (ended_ || state_ == State::Done) return false;
+  if (const void* stop = std::memchr(bytes.data(), EndOfData, bytes.size())) {
+    bytes =
+        bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
+    ended_ = true;
+  }
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  piece_ = p;
+  Scanner<4> plain_stops({',', '\r', '\n', '\0'}, end);
+  Scanner<2> quoted_stops({'"', '\0'}, end);
+
+  while (p < end && state_ != State::Done) {
+    switch (state_) {
+      case State::BeforeValue:
+        if (*p == ' ' || *p == '\0') {
+          ++p;
+        } else if (*p == '"') {
+          state_ = State::Quoted;
+          ++p;
+        } else {
+          state_ = State::Plain;  // this byte belongs to the value
+        }
+        break;
+      case State::Quoted: {
+        const char* stop = quoted_stops.Find(p);
+        Append(p, stop);
+        p = stop;
+        if (p < end) {
+          if (*p == '"') state_ = State::AfterQuote;
+          ++p;  // the quote, or a dropped NUL
+        }
+        break;
+      }
+      case State::AfterQuote:
+        if (*p == ' ' || *p == '\0') {
+          ++p;
+        } else if (*p == ',') {
+          ++p;
+          EndValue(false, State::BeforeValue);
+        } else if (*p == '\r') {
+          ++p;
+          EndValue(false, State::AfterLineEnd);
+        } else {
+          EndValue(false, State::BeforeValue);  // this byte begins the next value
+        }
+        break;
+      case State::Plain: {
+        if (values_[count_].empty()) {
+          while (p < end && IsLeadingSpace(*p)) ++p;
+          if (p == end) break;
+        }
+        const char* stop = plain_stops.Find(p);
+        Append(p, stop);
+        p = stop;
+        if (p == end) break;
+        char c = *p++;
+        if (c == ',') {
+          EndValue(true, State::BeforeValue);
+        } else if (c == '\r') {
+          EndValue(true, State::AfterLineEnd);
+        } else if (c == '\n') {
+          state_ = State::PlainAfterLineFeed;
+        }  // a NUL is dropped
+        break;
+      }
+      case State::PlainAfterLineFeed:
+        if (*p == '\0' || *p == '\n') {
+          ++p;
+        } else {
+          if (*p == '\r') ++p;
+          state_ = State::Plain;
+        }
+        break;
+      case State::AfterLineEnd:
+        if (*p == '\0') {
+          ++p;
+        } else {
+          if (*p == '\n') ++p;
+          state_ = State::BeforeValue;
+        }
+        break;
+      case State::Done:
+        break;
+    }
+  }
+  fed_ += bytes.size();
+  return !ended_ && state_ != State::Done;
+}
+
+std::optional<SettingsValues> SettingsReader::Finish() {
+  switch (state_) {
+    case State::Quoted:
+    case State::AfterQuote:
+      EndValue(false, State::Done);
+      break;
+    case State::Plain:
+    case State::PlainAfterLineFeed:
+      EndValue(true, State::Done);
+      break;
+    default:
+      break;
+  }
+  if (count_ < SettingsLineCount) return std::nullopt;
+  state_ = State::Done;
+  return std::move(values_);
+}
+
+void SettingsReader::Append(const char* from, const char* to) {
+  std::size_t length = static_cast<std::size_t>(to - from);
+  if (length == 0) return;
+  std::string& value = values_[count_];
+  if (value.capacity() - value.size() < length) {
+    // Reserve room for the rest of the data at once: pages never written cost nothing,
+    // while growing by doubling would copy the value and could hold two copies at a time.
+    std::uint64_t offset = fed_ + static_cast<std::uint64_t>(from - piece_);
+    if (expected_size_ > offset) {
+      std::uint64_t room = value.size() + (expected_size_ - offset);
+      if (room >= value.size() + length && room < value.max_size()) {
+        value.reserve(static_cast<std::size_t>(room));
+      }
+    }
+  }
+  value.append(from, length);
+}
+
+void SettingsReader::EndValue(bool trim, State next) {
+  std::string& value = values_[count_];
+  if (trim) {
+    std::size_t last = value.find_last_not_of(' ');
+    value.resize(last == std::string::npos ? 0 : last + 1);
+  }
+  if (value.capacity() > 2 * value.size() + 65536) value.shrink_to_fit();
+  ++count_;
+  state_ = count_ == SettingsLineCount ? State::Done : next;
+}
+
+}  // namespace zelkora

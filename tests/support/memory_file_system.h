@@ -1,0 +1,153 @@
+// File systems for tests. FaultyFileSystem wraps another one, counts and names every step
+// and can fail step K with an errno value, make writes short, or run a hook before or after
+// each step. MemoryFileSystem is a current directory in memory, with the same faults:
+//   MemoryFileSystem fs("VELT123\r\nNODE\r\n...");  fs.FailStep(5, ENOSPC);
+//   ... LoadSettings / SaveSettings ...;  fs.File() == std::nullopt or the bytes.
+#ifndef ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#define ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "setup/file_system.h"
+
+namespace zelkora {
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Step `step` (1 for the first call made) returns `error` and does nothing.
+  void FailStep(int step, int error) {
+    fail_step_ = step;
+    fail_error_ = error;
+  }
+  // Every Write takes at most `limit` bytes (0: no limit), as a nearly full disk does.
+  void SetWriteLimit(std::size_t limit) { write_limit_ = limit; }
+  // Called with the step's number and name before it runs (after = false) and after it.
+  void SetHook(std::function<void(int step, const std::string& name, bool after)> hook) {
+    hook_ = std::move(hook);
+  }
+  // The steps so far, "Write" or "Rename VELTRANE.INI.7-0.tmp VELTRANE.INI" (1 first).
+  const std::vector<std::string>& Steps() const { return steps_; }
+  int StepCount() const { return static_cast<int>(steps_.size()); }
+
+  int Status(const std::string& path, FileStatus& status) override;
+  int LinkStatus(const std::string& path, FileStatus& status) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int CheckWritable(const std::string& path) override;
+  int OpenForReading(const std::string& path, int& handle) override;
+  int HandleStatus(int handle, FileStatus& status) override;
+  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
+  int CreateNew(const std::string& path, unsigned mode, int& handle) override;
+  int OpenForRewriting(const std::string& path, int& handle) override;
+  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
+  int SetOwner(int handle, unsigned owner, unsigned group) override;
+  int SetMode(int handle, unsigned mode) override;
+  int Sync(int handle) override;
+  int Close(int handle) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int SyncDirectory(const std::string& path) override;
+  int ProcessId() override { return inner_.ProcessId(); }
+
+ private:
+  template <typename Call>
+  int Step(std::string name, Call call);
+
+  FileSystem& inner_;
+  std::vector<std::string> steps_;
+  int fail_step_ = 0;
+  int fail_error_ = 0;
+  std::size_t write_limit_ = 0;
+  std::function<void(int, const std::string&, bool)> hook_;
+};
+
+namespace memory_file_system_internal {
+
+struct Node {
+  FileKind Kind = FileKind::Regular;
+  std::string Bytes;  // a file's contents, or a link's target
+  unsigned Mode = 0644;
+};
+
+// The directory itself; the process behaves as root (mode bits do not stop it).
+class Store : public FileSystem {
+ public:
+  std::map<std::string, std::shared_ptr<Node>> Nodes;
+  bool DirectoryWritable = true;
+
+  int Status(const std::string& path, FileStatus& status) override;
+  int LinkStatus(const std::string& path, FileStatus& status) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int CheckWritable(const std::string& path) override;
+  int OpenForReading(const std::string& path, int& handle) override;
+  int HandleStatus(int handle, FileStatus& status) override;
+  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
+  int CreateNew(const std::string& path, unsigned mode, int& handle) override;
+  int OpenForRewriting(const std::string& path, int& handle) override;
+  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
+  int SetOwner(int, unsigned, unsigned) override { return 0; }
+  int SetMode(int handle, unsigned mode) override;
+  int Sync(int handle) override { return handles_.count(handle) ? 0 : EBADF; }
+  int Close(int handle) override { return handles_.erase(handle) ? 0 : EBADF; }
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int SyncDirectory(const std::string& path) override;
+  int ProcessId() override { return 7; }
+
+  int OpenHandles() const { return static_cast<int>(handles_.size()); }
+
+ private:
+  struct Open {
+    std::shared_ptr<Node> File;
+    std::size_t Position = 0;
+    bool Writing = false;
+  };
+  int Resolve(const std::string& path, std::shared_ptr<Node>& node) const;
+  int Add(std::shared_ptr<Node> file, bool writing);
+
+  std::map<int, Open> handles_;
+  int next_handle_ = 3;
+};
+
+struct StoreHolder {
+  Store Files;
+};
+
+}  // namespace memory_file_system_internal
+
+class MemoryFileSystem : private memory_file_system_internal::StoreHolder, public FaultyFileSystem {
+ public:
+  MemoryFileSystem() : FaultyFileSystem(Files) {}
+  explicit MemoryFileSystem(std::string_view settings) : MemoryFileSystem() { SetFile(settings); }
+
+  // VELTRANE.INI as an ordinary file with these bytes (mode 0444 for a read-only one).
+  void SetFile(std::string_view bytes, unsigned mode = 0644) {
+    SetFileAt("VELTRANE.INI", bytes, mode);
+  }
+  // VELTRANE.INI's bytes, or nullopt when there is no ordinary file of that name.
+  std::optional<std::string> File() const { return FileAt("VELTRANE.INI"); }
+
+  void SetFileAt(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+  std::optional<std::string> FileAt(const std::string& path) const;
+  void SetDirectory(const std::string& path);
+  void SetLink(const std::string& path, const std::string& target);
+  void SetFifo(const std::string& path);
+  // When false, the directory refuses new names (EACCES), as a directory without write
+  // permission does; existing files can still be written.
+  void SetDirectoryWritable(bool writable) { Files.DirectoryWritable = writable; }
+  // Every name in the directory, sorted.
+  std::vector<std::string> Names() const;
+  int OpenHandles() const { return Files.OpenHandles(); }
+};
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_

@@ -1,6 +1,281 @@
-// Placeholder until the POSIX terminal lands.
+// The process's own terminal. The only user of termios, ioctl and signals: raw mode while
+// the program runs, the set-up and restore sequences side by side, and signal handlers
+// that only set flags or, for the signals that end or stop the program, restore the
+// terminal with async-signal-safe calls before the default action.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
 #include "console/terminal.h"
 
 namespace zelkora {
-std::unique_ptr<Terminal> MakePosixTerminal() { return nullptr; }
+
+namespace {
+
+// Sent at start, only to a terminal.
+constexpr char SetupSequence[] =
+    "\x1b[?1l"   // cursor keys in normal mode (a crashed program may have left DECCKM on)
+    "\x1b>"      // keypad keys in normal mode
+    "\x1b[?7l";  // autowrap off: the cell model does the wrapping
+// Undoes the set-up and what the renderer changed; the colours in force stay, as on a PC.
+constexpr char RestoreSequence[] =
+    "\x1b[?25h"  // cursor shown
+    "\x1b[0 q"   // in the terminal's default shape
+    "\x1b[?7h"   // autowrap on
+    "\x1b[r";    // the whole screen scrolls again
+
+// State the signal handlers read: plain data set before the handlers are installed.
+volatile sig_atomic_t break_flag = 0;
+volatile sig_atomic_t repaint_flag = 0;
+termios saved_termios{};
+termios raw_termios{};
+volatile sig_atomic_t termios_saved = 0;
+volatile sig_atomic_t raw_active = 0;
+volatile sig_atomic_t taken_over = 0;      // between Start and Restore
+volatile sig_atomic_t resume_on_cont = 0;  // stopped by SIGTSTP while taken over
+volatile sig_atomic_t output_is_tty = 0;
+volatile sig_atomic_t wrote_sequences = 0;
+
+void WriteAll(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // EIO after a hang-up, EPIPE: nothing more can be done
+    bytes += n;
+    count -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr only.
+void RestoreNow() {
+  if (!taken_over) return;
+  taken_over = 0;
+  int saved_errno = errno;
+  if (output_is_tty || wrote_sequences) WriteAll(1, RestoreSequence, sizeof RestoreSequence - 1);
+  if (termios_saved && raw_active) tcsetattr(0, TCSANOW, &saved_termios);
+  raw_active = 0;
+  errno = saved_errno;
+}
+
+void InstallHandlers();
+
+void OnBreak(int) {
+  break_flag = 1;
+}
+void OnResize(int) {
+  repaint_flag = 1;
+}
+
+// SIGTERM, SIGHUP, SIGQUIT: restore, then die of the signal so the parent sees it.
+void OnFatal(int sig) {
+  RestoreNow();
+  signal(sig, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+}
+
+// Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill: stop as asked, with
+// the shell's terminal modes back.
+void OnStop(int) {
+  int saved_errno = errno;
+  resume_on_cont = taken_over;
+  RestoreNow();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(SIGTSTP);
+  errno = saved_errno;
+}
+
+// Also after a SIGSTOP, which cannot be caught: take the terminal back and repaint all.
+void OnContinue(int) {
+  int saved_errno = errno;
+  InstallHandlers();
+  if (resume_on_cont || taken_over) {
+    resume_on_cont = 0;
+    taken_over = 1;
+    // From a background process group tcsetattr would stop us again with SIGTTOU.
+    if (termios_saved && tcgetpgrp(0) == getpgrp()) {
+      if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
+    }
+    if (output_is_tty) WriteAll(1, SetupSequence, sizeof SetupSequence - 1);
+  }
+  repaint_flag = 1;
+  errno = saved_errno;
+}
+
+void Handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a signal wakes poll() with EINTR
+  sigaction(sig, &action, nullptr);
+}
+
+void InstallHandlers() {
+  Handle(SIGINT, OnBreak);
+  Handle(SIGWINCH, OnResize);
+  Handle(SIGTERM, OnFatal);
+  Handle(SIGHUP, OnFatal);
+  Handle(SIGQUIT, OnFatal);
+  Handle(SIGTSTP, OnStop);
+  Handle(SIGCONT, OnContinue);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void RestoreAtExit() {
+  RestoreNow();
+}
+
+[[noreturn]] void RestoreAndTerminate() {
+  RestoreNow();
+  std::abort();
+}
+
+int EnvNumber(const char* name) {
+  const char* text = std::getenv(name);
+  if (text == nullptr) return 0;
+  int value = std::atoi(text);
+  return value > 0 ? value : 0;
+}
+
+class PosixTerminal final : public Terminal {
+ public:
+  PosixTerminal() {
+    input_tty_ = isatty(0) == 1;
+    output_tty_ = isatty(1) == 1;
+    const char* charset = std::getenv("ZELKORA_CHARSET");
+    glyphs_ =
+        charset != nullptr && std::strcmp(charset, "cp437") == 0 ? Charset::Cp437 : Charset::Utf8;
+  }
+  ~PosixTerminal() override { Restore(); }
+
+  void Start() override {
+    if (started_) return;
+    started_ = true;
+    output_is_tty = output_tty_;
+    if (input_tty_ && !termios_saved && tcgetattr(0, &saved_termios) == 0) {
+      raw_termios = saved_termios;
+      raw_termios.c_iflag &=
+          ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | INPCK);
+      raw_termios.c_iflag |= BRKINT;  // a line break is Ctrl-Break (SIGINT) on a console
+      raw_termios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      raw_termios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+      raw_termios.c_cflag |= CS8;
+      raw_termios.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHONL | IEXTEN);
+      raw_termios.c_cc[VMIN] = 1;
+      raw_termios.c_cc[VTIME] = 0;
+      termios_saved = 1;
+    }
+    static const bool exit_paths = [] {
+      std::atexit(RestoreAtExit);
+      std::set_terminate(RestoreAndTerminate);
+      return true;
+    }();
+    (void)exit_paths;
+    InstallHandlers();
+    taken_over = 1;
+    // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
+    if (termios_saved && tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
+    if (output_tty_) Write(SetupSequence);
+  }
+
+  void Restore() override {
+    if (!started_) return;
+    started_ = false;
+    RestoreNow();
+  }
+
+  void Write(std::string_view bytes) override {
+    if (bytes.find('\x1b') != std::string_view::npos) wrote_sequences = 1;
+    WriteAll(1, bytes.data(), bytes.size());
+  }
+
+  bool Read(std::string& out, int timeout_ms) override {
+    if (at_end_) return false;
+    pollfd fd{0, POLLIN, 0};
+    int ready = poll(&fd, 1, timeout_ms);
+    if (ready < 0) return errno == EINTR;  // a signal woke us: the caller looks at the flags
+    if (ready == 0) return true;
+    char buffer[4096];
+    ssize_t n = read(0, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    at_end_ = true;  // 0: end of file; EIO: the terminal hung up
+    return false;
+  }
+
+  void DiscardInput() override {
+    if (input_tty_) tcflush(0, TCIFLUSH);
+  }
+
+  bool InputIsTerminal() const override { return input_tty_; }
+  bool OutputIsTerminal() const override { return output_tty_; }
+
+  TerminalSize Size() override {
+    TerminalSize size;
+    winsize ws{};
+    int fd = output_tty_ ? 1 : 0;
+    if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      size.Rows = ws.ws_row;
+      size.Columns = ws.ws_col;
+      return size;
+    }
+    // Serial lines and telnet before size negotiation say 0.
+    if (int lines = EnvNumber("LINES")) size.Rows = lines;
+    if (int columns = EnvNumber("COLUMNS")) size.Columns = columns;
+    return size;
+  }
+
+  Charset Glyphs() const override { return glyphs_; }
+
+  bool TakeBreak() override {
+    if (!break_flag) return false;
+    break_flag = 0;
+    return true;
+  }
+
+  bool TakeRepaint() override {
+    if (!repaint_flag) return false;
+    repaint_flag = 0;
+    return true;
+  }
+
+  void Pause(int milliseconds) override {
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  bool input_tty_ = false;
+  bool output_tty_ = false;
+  Charset glyphs_ = Charset::Utf8;
+  bool started_ = false;
+  bool at_end_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> MakePosixTerminal() {
+  return std::make_unique<PosixTerminal>();
+}
+
 }  // namespace zelkora

@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/script_terminal.h"
 
 namespace zelkora {
 namespace {
 
+KeyPress Ch(char c) {
+  return {Key::Char, static_cast<std::uint8_t>(c)};
+}
+
 TEST(Console, StartsTheTerminalAndReadsScriptedKeysInOrder) {
   ScriptTerminal term("a\r");
   Console con(term);
   EXPECT_EQ(term.Starts(), 1);
-  EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Char, 'a'}));
+  EXPECT_EQ(con.ReadKey(), Ch('a'));
   EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Enter, 0}));
   EXPECT_EQ(con.ReadKey(), std::nullopt);
   EXPECT_EQ(con.ReadKey(), std::nullopt) << "the end of input stays the end";
@@ -32,8 +38,9 @@ TEST(Console, BreakComesBeforeQueuedKeysAndOnlyOnce) {
   ScriptTerminal term("x", true);
   term.BreakNow();
   Console con(term);
+  EXPECT_TRUE(con.KeyWaiting());
   EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Break, 0}));
-  EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Char, 'x'}));
+  EXPECT_EQ(con.ReadKey(), Ch('x'));
 }
 
 TEST(Console, BreakDuringAWaitWakesReadKey) {
@@ -41,7 +48,133 @@ TEST(Console, BreakDuringAWaitWakesReadKey) {
   term.BreakLater().Later("y");
   Console con(term);
   EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Break, 0}));
-  EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Char, 'y'}));
+  EXPECT_EQ(con.ReadKey(), Ch('y'));
+}
+
+TEST(Console, WaitForKeyOnATerminalIgnoresKeysAlreadyWaitingAndConsumesNothing) {
+  ScriptTerminal term("ab", true);
+  term.Later("c").Later("d");
+  Console con(term);
+  con.WaitForKey();
+  EXPECT_EQ(term.Unread(), "d") << "the wait ended on c, not on a or b";
+  EXPECT_EQ(con.ReadKey(), Ch('a'));
+  EXPECT_EQ(con.ReadKey(), Ch('b'));
+  EXPECT_EQ(con.ReadKey(), Ch('c'));
+}
+
+TEST(Console, WaitForKeyOnATerminalEndsAtTheEndOfInput) {
+  ScriptTerminal term("a", true);
+  Console con(term);
+  con.WaitForKey();
+  EXPECT_EQ(con.ReadKey(), Ch('a'));
+  con.WaitForKey();
+  EXPECT_EQ(con.ReadKey(), std::nullopt);
+}
+
+TEST(Console, WaitForKeyInAScriptEndsOnTheNextKeyWithoutTakingIt) {
+  ScriptTerminal term("ab");
+  term.Later("c");
+  Console con(term);
+  con.WaitForKey();
+  EXPECT_EQ(term.Unread(), "c") << "a script has no type-ahead to skip";
+  EXPECT_EQ(con.ReadKey(), Ch('a'));
+
+  ScriptTerminal empty("");
+  Console ended(empty);
+  ended.WaitForKey();
+  EXPECT_TRUE(empty.InputEnded());
+}
+
+TEST(Console, DiscardKeysDropsTheQueueAndTheSystemsTypeAhead) {
+  ScriptTerminal term("ab", true);
+  term.Later("c");
+  Console con(term);
+  EXPECT_TRUE(con.KeyWaiting());
+  con.DiscardKeys();
+  EXPECT_FALSE(con.KeyWaiting());
+  EXPECT_EQ(term.Discards(), 1);
+  EXPECT_EQ(con.ReadKey(), Ch('c'));
+}
+
+int Bells(const std::string& output) {
+  return static_cast<int>(std::count(output.begin(), output.end(), '\a'));
+}
+
+TEST(Console, DrawsNothingBeforeTheFirstClearButSoundsBells) {
+  ScriptTerminal term("", true);
+  Console con(term);
+  con.Screen.Beep();
+  con.Screen.Beep();
+  con.Flush();
+  EXPECT_EQ(term.Output(), "\a\a");
+  con.Flush();
+  EXPECT_EQ(term.Writes(), 1) << "nothing to send, nothing written";
+}
+
+TEST(Console, FlushSendsCellsAndBellsInOneWrite) {
+  ScriptTerminal term("", true);
+  Console con(term);
+  con.Screen.ClearScreen();
+  con.Screen.Print("hello");
+  con.Screen.Beep();
+  con.Flush();
+  EXPECT_EQ(term.Writes(), 1);
+  EXPECT_EQ(Bells(term.Output()), 1);
+  EXPECT_EQ(term.Output().back(), '\a');
+}
+
+TEST(Console, RepaintSendsTheWholeScreenAgain) {
+  ScriptTerminal term("", true);
+  Console con(term);
+  con.Screen.ClearScreen();
+  con.Screen.Print("hello");
+  con.Flush();
+  std::string first = term.Output();
+  term.ClearOutput();
+  con.Flush();
+  EXPECT_EQ(term.Output(), "") << "nothing changed";
+  con.Repaint();
+  EXPECT_EQ(term.Output(), first);
+}
+
+TEST(Console, ATooSmallTerminalShowsOnlyTheNoticeUntilItGrows) {
+  ScriptTerminal term("", true);
+  term.SetSize({24, 79});
+  term.Later("a").ResizeLater({25, 100}).Later("b");
+  Console con(term);
+  con.Screen.ClearScreen();
+  con.Screen.Print("hello");
+  con.Flush();
+  EXPECT_NE(term.Output().find(TooSmallNotice), std::string::npos);
+  std::string notice = term.Output();
+
+  con.Screen.Print(" world");
+  EXPECT_EQ(con.ReadKey(), Ch('a')) << "keys are still taken";
+  EXPECT_EQ(term.Output(), notice) << "the cells stay unshown";
+  term.ClearOutput();
+  EXPECT_EQ(con.ReadKey(), Ch('b'));  // the resize woke the wait and repainted
+
+  ScriptTerminal fresh("", true);
+  Console reference(fresh);
+  reference.Screen = con.Screen;
+  reference.Flush();
+  EXPECT_EQ(term.Output(), fresh.Output()) << "a full paint of the same cells";
+}
+
+TEST(Console, Rows24ShowTheScreenWithoutRow25) {
+  auto paint = [](int rows) {
+    ScriptTerminal term("", true);
+    term.SetSize({rows, 80});
+    Console con(term);
+    con.Screen.ClearScreen();
+    con.Screen.ToggleKeyLine();
+    con.Flush();
+    return term.Output();
+  };
+  std::string rows_24 = paint(24);
+  EXPECT_EQ(rows_24.find(TooSmallNotice), std::string::npos);
+  EXPECT_LT(rows_24.size(), paint(25).size()) << "the key line on row 25 is left out";
+  EXPECT_EQ(paint(60), paint(25)) << "a larger terminal shows 25 rows in its corner";
 }
 
 }  // namespace

@@ -1,0 +1,329 @@
+#include "console/line_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/program_end.h"
+#include "support/script_terminal.h"
+
+namespace zelkora {
+namespace {
+
+// Key aliases that keep the scripts short: the PC's Ctrl forms.
+const std::string Home = "\x0b", End = "\x0e", Left = "\x1d", Right = "\x1c", Ins = "\x12";
+const std::string Backspace = "\x7f", Del = "\x1b[3~", CtrlEnd = "\x05", Esc = "\x15";
+const std::string CtrlLeft = "\x02", CtrlRight = "\x06", Tab = "\t", CtrlJ = "\n";
+
+std::vector<KeyPress> Keys(const std::string& bytes) {
+  KeyDecoder decoder;
+  std::vector<KeyPress> keys;
+  for (char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
+  decoder.Expire();
+  while (std::optional<KeyPress> key = decoder.Next()) keys.push_back(*key);
+  return keys;
+}
+
+struct EditCase {
+  const char* name;
+  std::string keys;
+  std::string text;
+  std::size_t position;
+};
+
+const EditCase EditCases[] = {
+    {"overwrite replaces", "ABC" + Home + "X", "XBC", 1},
+    {"overwrite extends at the end", "AB" + Left + "XY", "AXY", 3},
+    {"insert goes before", "ABC" + Home + Ins + "X", "XABC", 1},
+    {"Left ends insert mode", "ABC" + Home + Ins + Right + Left + "X", "XBC", 1},
+    {"Ctrl-J ends insert mode", "AB" + Home + Ins + CtrlJ + "X", "XB", 1},
+    {"Ins twice is overwrite", "AB" + Home + Ins + Ins + "X", "XB", 1},
+    {"Backspace at 0 takes the character under the cursor", "ABC" + Home + Backspace, "BC", 0},
+    {"Backspace in the middle", "ABC" + Left + Backspace, "AC", 1},
+    {"Backspace keeps insert mode", "ABC" + Left + Ins + Backspace + "X", "AXC", 2},
+    {"Del at the end does nothing", "ABC" + Del, "ABC", 3},
+    {"Del in the middle", "ABC" + Home + Del, "BC", 0},
+    {"Right moves", "AB" + Home + Right, "AB", 1},
+    {"Right at the end types a blank", "AB" + Right, "AB ", 3},
+    {"Right at the end of nothing", Right, " ", 1},
+    {"Left at 0 stays", "A" + Home + Left, "A", 0},
+    {"End", "ABC" + Home + End, "ABC", 3},
+    {"Esc erases all", "ABC" + Left + Esc, "", 0},
+    {"Ctrl-End erases to the end", "ABCDEF" + Home + Right + Right + CtrlEnd, "AB", 2},
+    {"Tab at 0", Tab, std::string(8, ' '), 8},
+    {"Tab at 5", "ABCDE" + Tab, "ABCDE   ", 8},
+    {"Tab at 8", "ABCDEFGH" + Tab, "ABCDEFGH        ", 16},
+    {"Tab inserts in insert mode", "AB" + Home + Ins + Tab, "        AB", 8},
+    {"Tab overwrites", "ABCDEFGHIJ" + Home + Tab, "        IJ", 8},
+    {"Ctrl-Right to the next word", "ABC DEF" + Home + CtrlRight, "ABC DEF", 4},
+    {"Ctrl-Right from the last word", "ABC DEF" + Home + CtrlRight + CtrlRight, "ABC DEF", 7},
+    {"Ctrl-Left to this word's start", "ABC DEF" + CtrlLeft, "ABC DEF", 4},
+    {"Ctrl-Left twice", "ABC DEF" + CtrlLeft + CtrlLeft, "ABC DEF", 0},
+    {"Ctrl-Left from inside a word", "ABC DEF" + Left + CtrlLeft, "ABC DEF", 4},
+    {"separators are every non-alphanumeric", "a1,-.z9" + Home + CtrlRight, "a1,-.z9", 5},
+    {"Ctrl-Left over trailing separators", "ab  " + CtrlLeft, "ab  ", 0},
+    {"Enter goes to the end", "ABC" + Home + "\r", "ABC", 3},
+    {"keys without a meaning change nothing", "AB\x1b[A\x1bOP\x07" + Left, "AB", 1},
+};
+
+class LineEditKeys : public testing::TestWithParam<EditCase> {};
+
+TEST_P(LineEditKeys, GiveTextAndPosition) {
+  const EditCase& c = GetParam();
+  LineEdit edit;
+  for (KeyPress key : Keys(c.keys)) ApplyKey(edit, key);
+  EXPECT_EQ(edit.Text, c.text) << c.name;
+  EXPECT_EQ(edit.Position, c.position) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineEditKeys, testing::ValuesIn(EditCases));
+
+TEST(LineEdit, TheLimitRefusesGrowthButNotReplacement) {
+  LineEdit edit{std::string(250, 'a'), 250, false};
+  EXPECT_EQ(EnterTyped(edit, "bbbbbb"), std::nullopt) << "256 characters";
+  EXPECT_EQ(edit.Text, std::string(250, 'a'));
+  EXPECT_EQ(edit.Position, 250u);
+  EXPECT_EQ(EnterTyped(edit, "bbbbb"), 250u);
+  EXPECT_EQ(edit.Text.size(), 255u);
+
+  edit.Position = 0;
+  EXPECT_EQ(EnterTyped(edit, std::string(16, 'c')), 0u) << "replacing grows nothing";
+  edit.Position = 250;
+  EXPECT_EQ(EnterTyped(edit, "dddddd"), std::nullopt) << "replaces 5, would add 1";
+  edit.InsertMode = true;
+  edit.Position = 0;
+  EXPECT_EQ(EnterTyped(edit, "e"), std::nullopt);
+  EXPECT_EQ(edit.Text.substr(0, 16), std::string(16, 'c'));
+}
+
+std::string RowText(const TextScreen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    text.push_back(static_cast<char>(screen.At(row, column).Code));
+  }
+  return text;
+}
+
+int Bells(const std::string& output) {
+  return static_cast<int>(std::count(output.begin(), output.end(), '\a'));
+}
+
+// A console on a cleared screen with the cursor where the answer starts.
+class LineInputTest : public testing::Test {
+ protected:
+  void Start(int row, int column) {
+    con.Screen.ClearScreen();
+    con.Screen.MoveCursor(row, column);
+  }
+  std::string Run() {
+    std::string text = LineInput(con);
+    con.Flush();
+    return text;
+  }
+
+  ScriptTerminal term{"", true};
+  Console con{term};
+};
+
+TEST_F(LineInputTest, EnterAtOnceReturnsNothingAndChangesNothing) {
+  term.Later("\r");
+  Start(5, 10);
+  Cells before = con.Screen.AllCells();
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(con.Screen.AllCells(), before);
+  EXPECT_EQ(con.Screen.Row(), 5);
+  EXPECT_EQ(con.Screen.Column(), 10);
+  EXPECT_EQ(Bells(term.Output()), 0);
+}
+
+TEST_F(LineInputTest, EchoesInTheColoursInForceAndReturnsTheWholeText) {
+  term.Later(" ab c ").Later(Home + Right).Later("\r");
+  Start(5, 10);
+  con.Screen.SetColours(15, 0);
+  EXPECT_EQ(Run(), " ab c ") << "Enter in the middle, blanks kept";
+  EXPECT_EQ(RowText(con.Screen, 5).substr(9, 6), " ab c ");
+  EXPECT_EQ(con.Screen.At(5, 11), (Cell{'a', 15, 0}));
+  EXPECT_EQ(con.Screen.Cursor, CursorShape::Hidden);
+}
+
+TEST_F(LineInputTest, ErasingLeavesBlanksInTheColoursInForce) {
+  term.Later("abcdef").Later(Left + Left + Backspace).Later(Esc).Later("\r");
+  Start(3, 1);
+  con.Screen.SetColours(14, 0);
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(RowText(con.Screen, 3).substr(0, 8), std::string(8, ' '));
+  EXPECT_EQ(con.Screen.At(3, 6), (Cell{' ', 14, 0}));
+}
+
+TEST_F(LineInputTest, DeletingInTheMiddleShiftsTheRestLeft) {
+  term.Later("abcdef").Later(Home + Right + Del).Later("\r");
+  Start(3, 1);
+  EXPECT_EQ(Run(), "acdef");
+  EXPECT_EQ(RowText(con.Screen, 3).substr(0, 7), "acdef  ");
+}
+
+TEST_F(LineInputTest, WrapsFromColumn80ToTheNextRow) {
+  term.Later("0123456789").Later("\r");
+  Start(3, 75);
+  EXPECT_EQ(Run(), "0123456789");
+  EXPECT_EQ(RowText(con.Screen, 3).substr(74), "012345");
+  EXPECT_EQ(RowText(con.Screen, 4).substr(0, 5), "6789 ");
+  EXPECT_EQ(con.Screen.Row(), 4);
+  EXPECT_EQ(con.Screen.Column(), 5);
+}
+
+TEST_F(LineInputTest, ATextEndingInColumn80OpensTheNextRowWithABlank) {
+  term.Later("0123456789").Later("\r");
+  Start(3, 71);
+  con.Screen.MoveCursor(4, 1);
+  con.Screen.Print("ZZ");
+  con.Screen.MoveCursor(3, 71);
+  EXPECT_EQ(Run(), "0123456789");
+  EXPECT_EQ(RowText(con.Screen, 3).substr(70), "0123456789");
+  EXPECT_EQ(RowText(con.Screen, 4).substr(0, 2), " Z");
+  EXPECT_EQ(con.Screen.Row(), 4);
+  EXPECT_EQ(con.Screen.Column(), 1);
+}
+
+TEST_F(LineInputTest, GrowingPastRow24ScrollsRows1To24AndTheStartMovesUp) {
+  std::string text(140, 'x');
+  term.Later(text).Later(Home).Later("\r");
+  Start(23, 26);
+  con.Screen.MoveCursor(1, 1);
+  con.Screen.Print("first row");
+  con.Screen.MoveCursor(2, 1);
+  con.Screen.Print("second row");
+  con.Screen.MoveCursor(25, 1);
+  con.Screen.Print("bottom row");
+  con.Screen.MoveCursor(23, 26);
+
+  EXPECT_EQ(Run(), text);
+  EXPECT_EQ(RowText(con.Screen, 1).substr(0, 10), "second row");
+  EXPECT_EQ(RowText(con.Screen, 22).substr(25), std::string(55, 'x'));
+  EXPECT_EQ(RowText(con.Screen, 23), std::string(80, 'x'));
+  EXPECT_EQ(RowText(con.Screen, 24).substr(0, 6), "xxxxx ");
+  EXPECT_EQ(RowText(con.Screen, 25).substr(0, 10), "bottom row");
+  EXPECT_EQ(con.Screen.Row(), 22) << "Home goes to the start cell, scrolled up";
+  EXPECT_EQ(con.Screen.Column(), 26);
+}
+
+TEST_F(LineInputTest, FillingRow24ToColumn80ScrollsForTheCursorCell) {
+  std::string text(135, 'x');
+  term.Later(text).Later("\r");
+  Start(23, 26);
+  con.Screen.MoveCursor(1, 1);
+  con.Screen.Print("first row");
+  con.Screen.MoveCursor(23, 26);
+  EXPECT_EQ(Run(), text);
+  EXPECT_EQ(RowText(con.Screen, 1).substr(0, 9), std::string(9, ' '));
+  EXPECT_EQ(RowText(con.Screen, 23), std::string(80, 'x'));
+  EXPECT_EQ(RowText(con.Screen, 24), std::string(80, ' '));
+  EXPECT_EQ(con.Screen.Row(), 24);
+  EXPECT_EQ(con.Screen.Column(), 1);
+}
+
+TEST_F(LineInputTest, Takes255CharactersAndRefusesThe256thWithOneBeep) {
+  std::string text(255, 'a');
+  term.Later(text).Later("b").Later("c").Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), text);
+  EXPECT_EQ(Bells(term.Output()), 2);
+  EXPECT_EQ(RowText(con.Screen, 4).substr(14, 2), "a ");
+}
+
+TEST_F(LineInputTest, AGroupTypedAheadIsRefusedWhole) {
+  // Eight characters arrive together, 5 would fit: the group goes in whole or not at all.
+  term.Later(std::string(250, 'a')).Later("bcdefghi").Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), std::string(250, 'a'));
+  EXPECT_EQ(Bells(term.Output()), 1);
+  EXPECT_EQ(RowText(con.Screen, 4).substr(9, 2), "a ");
+}
+
+TEST_F(LineInputTest, TypeAheadIsEnteredInGroupsOf16) {
+  // 256 characters at once: the 16th group would make 256 and is refused, the first 15 stay.
+  term.Later(std::string(256, 'a')).Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), std::string(240, 'a'));
+  EXPECT_EQ(Bells(term.Output()), 1);
+}
+
+TEST_F(LineInputTest, KeysWithoutAMeaningBeepOnceAndFunctionKeysDoNothing) {
+  term.Later("a\x1b[A").Later("\x1bOP\x1b[24~").Later("\x07").Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), "a");
+  EXPECT_EQ(Bells(term.Output()), 2);
+}
+
+TEST_F(LineInputTest, CtrlTTogglesTheKeyLine) {
+  term.Later("\x14").Later("\r");
+  Start(1, 1);
+  Run();
+  EXPECT_TRUE(con.Screen.KeyLineOn());
+  EXPECT_EQ(RowText(con.Screen, 25).substr(0, 10), "1       2 ");
+}
+
+TEST_F(LineInputTest, CtrlCStopsWithBreakAtTheEditingPosition) {
+  term.SetOutputIsTerminal(false);  // no key wait
+  term.Later("ABC").Later(Left + Left).Later("\x03");
+  Start(7, 5);
+  try {
+    LineInput(con);
+    FAIL() << "LineInput returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.Status, 0);
+  }
+  EXPECT_EQ(RowText(con.Screen, 7).substr(4, 9), "A*Break* ");
+}
+
+TEST_F(LineInputTest, ABreakThatArrivedEarlierActsAtTheFirstWait) {
+  term.SetOutputIsTerminal(false);
+  term.BreakNow();
+  term.Later("ABC\r");
+  Start(7, 5);
+  EXPECT_THROW(LineInput(con), ProgramExit);
+  EXPECT_EQ(RowText(con.Screen, 7).substr(4, 8), "*Break* ");
+}
+
+TEST_F(LineInputTest, TheEndOfInputIsError62) {
+  term.Later("abc");
+  Start(1, 1);
+  try {
+    LineInput(con);
+    FAIL() << "LineInput returned";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.Number, 62);
+  }
+}
+
+// Records the cursor shape of the screen each time the console blocks for a key.
+class ShapeRecorder : public ScriptTerminal {
+ public:
+  using ScriptTerminal::ScriptTerminal;
+  bool Read(std::string& out, int timeout_ms) override {
+    if (timeout_ms < 0 && screen != nullptr) shapes.push_back(screen->Cursor);
+    return ScriptTerminal::Read(out, timeout_ms);
+  }
+  const TextScreen* screen = nullptr;
+  std::vector<CursorShape> shapes;
+};
+
+TEST(LineInput, ShowsTheInsertModeInTheCursorWhileWaitingOnly) {
+  ShapeRecorder term("", true);
+  term.Later("a").Later(Ins).Later("b").Later("\r");
+  Console con(term);
+  term.screen = &con.Screen;
+  con.Screen.ClearScreen();
+  EXPECT_EQ(LineInput(con), "ab");
+  EXPECT_EQ(term.shapes,
+            (std::vector<CursorShape>{CursorShape::Underline, CursorShape::Underline,
+                                      CursorShape::HalfBlock, CursorShape::HalfBlock}));
+  EXPECT_EQ(con.Screen.Cursor, CursorShape::Hidden);
+}
+
+}  // namespace
+}  // namespace zelkora

@@ -1,0 +1,262 @@
+#include "setup/run_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "setup/settings_file.h"
+#include "support/run_fixture.h"
+
+namespace zelkora {
+namespace {
+
+using Lines = std::array<std::string, 33>;
+
+// The Overview's first run: Enter, ID 123, three directories, door 1, x, a key.
+constexpr const char* TypicalKeys =
+    "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\rgame.cfg\rc:\\doors\\game\rx\r ";
+
+Lines TypicalLines() {
+  Lines lines;
+  lines[0] = "VELT123";
+  lines[1] = "NODE";
+  lines[2] = "C:\\VELTIN\\";
+  lines[3] = "C:\\VELTOUT\\";
+  lines[4] = "C:\\UTILITY\\";
+  lines[6] = "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\";
+  return lines;
+}
+
+TEST(RunSetup, TypicalFirstRunCreatesTheFileAndEndsLightGreyOnBlack) {
+  ScreenRig rig(TypicalKeys);
+  const RunResult result = RunWhole(rig, std::nullopt);
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.File, IniBytes(TypicalLines()));
+  EXPECT_EQ(result.Bells, 0);
+  const TextScreen& screen = rig.console.Screen;
+  EXPECT_TRUE(BlankAndBlack(screen));
+  EXPECT_EQ(screen.At(12, 40).Fg, 7);
+  EXPECT_EQ(screen.Foreground(), 7);
+  EXPECT_EQ(screen.Background(), 0);
+  EXPECT_EQ(screen.Row(), 1);
+  EXPECT_EQ(screen.Column(), 1);
+}
+
+// Lines 1 (hub mode), 2 and 6 come from the mode and the tail, whatever the file held.
+TEST(RunSetup, ModeSetsLinesOneTwoAndSix) {
+  Lines hub_file = TypicalLines();
+  hub_file[0] = "VELTRANE.ALL";
+  hub_file[1] = "HUB";
+  hub_file[5] = "C:\\OLDHUB\\";
+  Lines node_file = TypicalLines();
+  node_file[5] = "JUNK";
+  struct {
+    const char* name;
+    std::string command_line;
+    Lines file;
+    const char* keys;  // settings answers: Enter keeps; a hub run has no ID prompt
+    std::string line1, line2, line6;
+  } cases[] = {
+      {"no_tail", "", node_file, "\r\r\r\r", "VELT123", "NODE", ""},
+      {"short_tail_is_node_mode", "c:\\", node_file, "\r\r\r\r", "VELT123", "NODE", ""},
+      {"node_after_hub_keeps_line_1", "", hub_file, "\r\r\r\r", "VELTRANE.ALL", "NODE", ""},
+      {"hub_over_a_node_file", "  c:\\hub", node_file, "\r\r\r", "VELTRANE.ALL", "HUB",
+       "C:\\HUB\\"},
+      {"hub_tail_with_backslash", "d:\\h\\", node_file, "\r\r\r", "VELTRANE.ALL", "HUB", "D:\\H\\"},
+      {"hub_tail_with_blanks", "d:\\h  ", hub_file, "\r\r\r", "VELTRANE.ALL", "HUB", "D:\\H  \\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult result =
+        RunWhole(std::string("\r") + c.keys + "x\r ", IniBytes(c.file), c.command_line);
+    ASSERT_EQ(result.Status, 0);
+    Lines expected = c.file;
+    expected[0] = c.line1;
+    expected[1] = c.line2;
+    expected[5] = c.line6;
+    EXPECT_EQ(result.File, IniBytes(expected));
+  }
+}
+
+TEST(RunSetup, HubRunGoesStraightToTheInboundPromptAndOffersDoors25To27) {
+  const RunResult result = RunWhole("\rc:\\in\rc:\\out\rc:\\log\r25\rsd.cfg\rc:\\sd\r27\r\r\rx\r ",
+                                    std::nullopt, "c:\\hub");
+  ASSERT_EQ(result.Status, 0);
+  Lines expected;
+  expected[0] = "VELTRANE.ALL";
+  expected[1] = "HUB";
+  expected[2] = "C:\\IN\\";
+  expected[3] = "C:\\OUT\\";
+  expected[4] = "C:\\LOG\\";
+  expected[5] = "C:\\HUB\\";
+  expected[30] = "SCRNDRW|SD.CFG|C:\\SD\\";
+  expected[32] = "SLOTS||\\";
+  EXPECT_EQ(result.File, IniBytes(expected));
+}
+
+TEST(RunSetup, HubOnlyEntriesOutsideHubModeAreKeptAndCount) {
+  Lines file = TypicalLines();
+  file[6] = "";
+  file[30] = "SCRNDRW|A|C:\\A\\";
+  file[32] = "SLOTS|B|C:\\B\\";
+  // 25 to 27 change nothing, and X finishes on the unseen entries.
+  const RunResult result = RunWhole("\r\r\r\r\r25\r26\r27\rx\r ", IniBytes(file));
+  ASSERT_EQ(result.Status, 0);
+  EXPECT_EQ(result.File, IniBytes(file));
+}
+
+TEST(RunSetup, FinishingWithNoDoorBringsTheScreenBack) {
+  struct {
+    const char* name;
+    const char* door_keys;
+    std::optional<std::string> file;  // none: no file written, the run ended by "@"
+  } cases[] = {
+      {"x_with_no_door_then_a_door", "x\r1\rg\rd\rx\r ", std::string("1")},
+      {"removing_the_only_door_then_x", "1\rx\r2\rg\rd\rx\r ", std::string("2")},
+      {"x_twice_then_at", "x\rX\r@\r", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lines file = TypicalLines();
+    file[6] = "PEBBLPY|OLD|C:\\OLD\\";
+    const bool starts_with_door = std::string(c.name).find("removing") == 0;
+    if (!starts_with_door) file[6] = "";
+    const std::string before = IniBytes(file);
+    const RunResult result = RunWhole(std::string("\r\r\r\r\r") + c.door_keys, before);
+    EXPECT_EQ(result.Status, 0);
+    if (!c.file) {
+      EXPECT_EQ(result.File, before);
+      continue;
+    }
+    Lines expected = file;
+    expected[6] = "";
+    if (*c.file == "1") expected[6] = "PEBBLPY|G|D\\";
+    if (*c.file == "2") expected[7] = "LANTERN|G|D\\";
+    EXPECT_EQ(result.File, IniBytes(expected));
+  }
+}
+
+// Every early exit leaves the file as it was (or absent) and the screen black.
+TEST(RunSetup, EarlyExitsWriteNothing) {
+  struct {
+    const char* name;
+    const char* keys_with_file;  // Enter keeps the file's values
+    const char* keys_without_file;
+    const char* command_line;
+    int fg;  // the colours in force when the screen was cleared
+  } cases[] = {
+      {"n_at_the_question", "n\r", "n\r", "", 14},
+      {"yes_at_the_question", "yes\r", "yes\r", "", 14},
+      {"at_node_id", "\r@\r", "\r@\r", "", 15},
+      {"at_inbound", "\r\r@\r", "\r1\r@\r", "", 15},
+      {"at_outbound", "\r\r\r@\r", "\r1\ra\r@\r", "", 15},
+      {"at_log", "\r\r\r\r@\r", "\r1\ra\rb\r@\r", "", 15},
+      {"at_inbound_in_hub_mode", "\r@\r", "\r@\r", "c:\\hub", 15},
+      {"at_door_screen_after_changes", "\r9\rc:\\a\r\r\r1\r3\rg\rd\r@\r",
+       "\r9\rc:\\a\rb\rc\r1\rg\rd\r3\rg\rd\r@\r", "", 15},
+  };
+  for (bool with_file : {false, true}) {
+    const std::optional<std::string> file =
+        with_file ? std::optional<std::string>(IniBytes(TypicalLines())) : std::nullopt;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (with_file ? " with a file" : " without a file"));
+      ScreenRig rig(with_file ? c.keys_with_file : c.keys_without_file);
+      const RunResult result = RunWhole(rig, file, c.command_line);
+      EXPECT_EQ(result.Status, 0);
+      EXPECT_EQ(result.File, file);
+      EXPECT_TRUE(BlankAndBlack(rig.console.Screen));
+      EXPECT_EQ(rig.console.Screen.Foreground(), c.fg);
+      EXPECT_EQ(rig.console.Screen.Row(), 1);
+      EXPECT_EQ(rig.console.Screen.Column(), 1);
+    }
+  }
+}
+
+TEST(RunSetup, RefusedAnswersRingOnceEachAndAreAskedAgain) {
+  // ID with a comma, inbound with a quote after blanks, outbound with Ctrl-Z, log with a
+  // comma, CFG name with a comma, door directory with Ctrl-Z: six refusals.
+  const RunResult result = RunWhole(
+      "\r1,2\r123\r  \"c:\\x\rc:\\veltin\rc:\\a\x1a\rc:\\veltout\ra,b\rc:\\utility\r"
+      "1\rx,y\rgame.cfg\rc:\\doors\x1a\rc:\\doors\\game\rx\r ",
+      std::nullopt);
+  ASSERT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Bells, 6);
+  EXPECT_EQ(result.File, IniBytes(TypicalLines()));
+}
+
+TEST(RunSetup, FileErrorAtStartIsReported) {
+  ScreenRig rig("\r");
+  const RunResult result = RunWhole(rig, std::string());
+  EXPECT_EQ(result.Status, 255);
+  EXPECT_EQ(result.File, "");
+}
+
+// Random answers that the prompts accept: the file written reads back into its own lines.
+TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBack) {
+  std::mt19937 random(20240607);
+  // Printable bytes but the comma, some control codes that type as text, and code page
+  // 437 letters typed as UTF-8 (é, √).
+  const std::vector<std::string> pieces = {
+      "a", "Z", "0", "9",    " ",    " ",        "\"",           "|", "\\", ":", "@",
+      "'", ";", "=", "\x01", "\x04", "\xc3\xa9", "\xe2\x88\x9a", "~", "x"};
+  auto answer = [&](bool directory) {
+    std::string text;
+    const int length = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int i = 0; i < length; ++i) {
+      text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    }
+    // A directory that would read as quoted is refused; keep to accepted answers.
+    const std::size_t first = text.find_first_not_of(' ');
+    if (directory && first != std::string::npos && text[first] == '"') text.insert(first, "d");
+    if (text == "@") text = "@ ";
+    return text;
+  };
+  for (int run = 0; run < 150; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    std::string keys = "\r";
+    std::string id = answer(false);
+    if (id.empty()) id = "1";
+    keys += id + "\r";
+    for (int line = 3; line <= 5; ++line) {
+      std::string directory = answer(true);
+      if (directory.empty()) directory = " ";
+      keys += directory + "\r";
+    }
+    for (int door = 1; door <= 24; ++door) {
+      if (std::uniform_int_distribution<int>(0, 3)(random) != 0) continue;
+      keys += std::to_string(door) + "\r" + answer(false) + "\r" + answer(true) + "\r";
+    }
+    keys += "1\r" + answer(false) + "\r" + answer(true) + "\rx\r";
+    keys += "3\rc\rd\rx\r ";  // in case door 1 was toggled off again: one more door
+    const RunResult result = RunWhole(keys, std::nullopt, run % 5 == 0 ? "c:\\hub dir" : "");
+    ASSERT_EQ(result.Status, 0) << keys;
+    ASSERT_TRUE(result.File);
+    EXPECT_EQ(result.Bells, 0);
+
+    // The lines as written, with the blanks that reading trims taken off.
+    std::vector<std::string> written;
+    std::string_view rest = *result.File;
+    for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos;) {
+      std::string line(rest.substr(0, end));
+      line.erase(0, line.find_first_not_of(" \t") == std::string::npos
+                        ? line.size()
+                        : line.find_first_not_of(" \t"));
+      line.erase(line.find_last_not_of(' ') + 1);
+      written.push_back(line);
+      rest.remove_prefix(end + 2);
+    }
+    ASSERT_EQ(written.size(), 33u);
+    EXPECT_TRUE(rest.empty());
+    const auto values = ReadSettingsValues(*result.File);
+    ASSERT_TRUE(values);
+    for (int line = 0; line < 33; ++line) {
+      EXPECT_EQ((*values)[line], written[line]) << "line " << line + 1 << " of\n" << *result.File;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelkora

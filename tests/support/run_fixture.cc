@@ -1,0 +1,112 @@
+#include "support/run_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/program_end.h"
+#include "setup/run_setup.h"
+
+namespace zelkora {
+
+std::optional<int> ScreenRig::Run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProgramExit& exit) {
+    return exit.Status;
+  }
+  return std::nullopt;
+}
+
+int ScreenRig::Bells() {
+  console.Flush();
+  const std::string& output = terminal.Output();
+  return static_cast<int>(std::count(output.begin(), output.end(), '\a'));
+}
+
+RunResult RunWhole(ScreenRig& rig, const std::optional<std::string>& ini,
+                   std::string_view command_line) {
+  MemoryFileSystem files;
+  if (ini) files.SetFile(*ini);
+  RunResult result;
+  result.Status = rig.Run([&] { RunSetup(command_line, rig.console, files); }).value_or(-1);
+  result.File = files.File();
+  result.Bells = rig.Bells();
+  return result;
+}
+
+RunResult RunWhole(std::string_view keys, const std::optional<std::string>& ini,
+                   std::string_view command_line) {
+  ScreenRig rig(keys);
+  return RunWhole(rig, ini, command_line);
+}
+
+std::string IniBytes(const std::array<std::string, 33>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string RowText(const TextScreen& screen, int row) {
+  return TextAt(screen, row, 1, ScreenColumns);
+}
+
+std::string TextAt(const TextScreen& screen, int row, int column, int count) {
+  std::string text;
+  for (int i = 0; i < count && column + i <= ScreenColumns; ++i) {
+    text += static_cast<char>(screen.At(row, column + i).Code);
+  }
+  return text;
+}
+
+std::string CellText(const TextScreen& screen, int row, int column) {
+  const Cell& cell = screen.At(row, column);
+  char code[16];
+  if (cell.Code >= 32 && cell.Code < 127) {
+    std::snprintf(code, sizeof code, "%c", cell.Code);
+  } else {
+    std::snprintf(code, sizeof code, "{0x%02X}", cell.Code);
+  }
+  return std::string(code) + " " + std::to_string(cell.Fg) + "/" + std::to_string(cell.Bg);
+}
+
+testing::AssertionResult Shows(const TextScreen& screen, int row, int column, int fg, int bg,
+                               std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A text that runs past column 80 goes on in the next row.
+    const int offset = column - 1 + static_cast<int>(i);
+    const int r = row + offset / ScreenColumns;
+    const int c = offset % ScreenColumns + 1;
+    const Cell& cell = screen.At(r, c);
+    if (cell.Code != static_cast<std::uint8_t>(text[i]) || cell.Fg != fg || cell.Bg != bg) {
+      char expected[16];
+      std::snprintf(expected, sizeof expected, "{0x%02X} %d/%d", static_cast<std::uint8_t>(text[i]),
+                    fg, bg);
+      return testing::AssertionFailure()
+             << "row " << r << " column " << c << " holds " << CellText(screen, r, c)
+             << ", expected " << expected << " (text \"" << text << "\" from row " << row
+             << " column " << column << "; row reads \"" << RowText(screen, r) << "\")";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult Shows(const TextScreen& screen, const PlacedText& text) {
+  const int column =
+      text.Col == Centred ? 41 - (static_cast<int>(text.Text.size()) + 1) / 2 : text.Col;
+  return Shows(screen, text.Row, column, text.Fg, text.Bg, text.Text);
+}
+
+testing::AssertionResult BlankAndBlack(const TextScreen& screen) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (cell.Code != ' ' || cell.Bg != 0) {
+        return testing::AssertionFailure() << "row " << row << " column " << column << " holds "
+                                           << CellText(screen, row, column);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+}  // namespace zelkora

@@ -1,0 +1,67 @@
+// In-process runs for the screen tests: scripted keys into a real Console, an in-memory
+// VELTRANE.INI, and readable views of the cell model. A run ends by ProgramExit, which the
+// fixture catches and turns into a status.
+#ifndef ZELKORA_SUPPORT_RUN_FIXTURE_H_
+#define ZELKORA_SUPPORT_RUN_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "screens/placed_text.h"
+#include "support/memory_file_system.h"
+#include "support/script_terminal.h"
+
+namespace zelkora {
+
+// A console fed with the given keys (a script: every key already typed).
+struct ScreenRig {
+  explicit ScreenRig(std::string_view keys) : terminal(keys), console(terminal) {}
+
+  // Runs the body; the exit status when it ended the program, nothing when it returned.
+  std::optional<int> Run(const std::function<void()>& body);
+  // Bells sent to the terminal so far.
+  int Bells();
+
+  ScriptTerminal terminal;
+  Console console;
+};
+
+struct RunResult {
+  int Status = -1;  // -1: RunSetup returned, which it must never do
+  std::optional<std::string> File;
+  int Bells = 0;
+};
+
+// A whole run of RunSetup with these keys, VELTRANE.INI bytes (none: no file) and command
+// line; the rig is left as the run left it, for looking at the final screen.
+RunResult RunWhole(ScreenRig& rig, const std::optional<std::string>& ini,
+                   std::string_view command_line = "");
+RunResult RunWhole(std::string_view keys, const std::optional<std::string>& ini,
+                   std::string_view command_line = "");
+
+// Joins 33 lines, each with CR LF: the bytes of a file written without quoting.
+std::string IniBytes(const std::array<std::string, 33>& lines);
+
+// The 80 codes of a row; `count` codes from a column.
+std::string RowText(const TextScreen& screen, int row);
+std::string TextAt(const TextScreen& screen, int row, int column, int count);
+// "A 11/0", "{0xFB} 14/0": a cell's code and colours.
+std::string CellText(const TextScreen& screen, int row, int column);
+
+// Every character of the text where the screen procedure placed it (CentredPrint's column
+// for Centred), in the text's colours.
+testing::AssertionResult Shows(const TextScreen& screen, const PlacedText& text);
+testing::AssertionResult Shows(const TextScreen& screen, int row, int column, int fg, int bg,
+                               std::string_view text);
+// Every cell blank (code 32) on background 0; the foreground is not looked at.
+testing::AssertionResult BlankAndBlack(const TextScreen& screen);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SUPPORT_RUN_FIXTURE_H_

@@ -1,0 +1,138 @@
+// The VELTRANE.INI reader over arbitrary bytes, checked against a plain byte-by-byte model of
+// the reading rules; and the writer on what the reader gives: the 33 values formatted and read
+// again come back as themselves, up to the blanks and tabs that reading trims.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "setup/settings_file.h"
+#include "setup/setup_state.h"
+
+namespace zelkora {
+namespace {
+
+using Values = std::array<std::string, SettingsLineCount>;
+
+constexpr char EndOfData = 26;
+
+// The reading rules, one byte at a time, as slow and plain as possible.
+std::optional<Values> ModelRead(std::string_view raw) {
+  std::string data;
+  for (char c : raw.substr(0, raw.find(EndOfData))) {
+    if (c != '\0') data += c;
+  }
+  std::size_t pos = 0;
+  const std::size_t end = data.size();
+  auto skip_blanks = [&] {
+    while (pos < end && data[pos] == ' ') ++pos;
+  };
+  auto take_line_end = [&] {
+    ++pos;  // the carriage return
+    if (pos < end && data[pos] == '\n') ++pos;
+  };
+  Values values;
+  for (std::string& value : values) {
+    skip_blanks();
+    if (pos == end) return std::nullopt;
+    if (data[pos] == '"') {
+      const std::size_t close = data.find('"', pos + 1);
+      if (close == std::string::npos) {
+        value = data.substr(pos + 1);
+        pos = end;
+        continue;
+      }
+      value = data.substr(pos + 1, close - pos - 1);
+      pos = close + 1;
+      skip_blanks();
+      if (pos < end && data[pos] == ',') {
+        ++pos;
+      } else if (pos < end && data[pos] == '\r') {
+        take_line_end();
+      }
+      continue;
+    }
+    while (pos < end) {
+      const char c = data[pos];
+      if (c == ',') {
+        ++pos;
+        break;
+      }
+      if (c == '\r') {
+        take_line_end();
+        break;
+      }
+      ++pos;
+      if (c == '\n') {
+        if (pos < end && data[pos] == '\r') ++pos;
+        continue;
+      }
+      value += c;
+    }
+    const std::size_t first = value.find_first_not_of(" \t");
+    value.erase(0, first == std::string::npos ? value.size() : first);
+    const std::size_t last = value.find_last_not_of(' ');
+    value.erase(last == std::string::npos ? 0 : last + 1);
+  }
+  return values;
+}
+
+bool NeedsQuotes(std::string_view value) {
+  return value.find_first_of(",\r\n") != std::string_view::npos;
+}
+
+// What a value written without quotes reads back as.
+std::string Trimmed(std::string_view value) {
+  const std::size_t first = value.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  value.remove_prefix(first);
+  return std::string(value.substr(0, value.find_last_not_of(' ') + 1));
+}
+
+// The bytes of one line as written: between quotes when it holds a comma or a line end,
+// behind a tab when its first character after the blanks is a quote, else as it is.
+std::string WrittenLine(std::string_view value) {
+  std::string line;
+  const std::size_t first = value.find_first_not_of(' ');
+  if (NeedsQuotes(value)) {
+    line = '"' + std::string(value) + '"';
+  } else if (first != std::string_view::npos && value[first] == '"') {
+    line = '\t' + std::string(value);
+  } else {
+    line = std::string(value);
+  }
+  return line + "\r\n";
+}
+
+void CheckWriterRoundTrip(const Values& values) {
+  SettingsImage lines;
+  std::string expected_file;
+  for (int line = 1; line <= SettingsLineCount; ++line) {
+    lines[line] = values[line - 1];
+    expected_file += WrittenLine(values[line - 1]);
+  }
+  const std::string file = FormatSettings(lines);
+  FuzzCheck(file == expected_file, "a line not written in its documented form");
+  const std::optional<Values> back = ReadSettingsValues(file);
+  FuzzCheck(back.has_value(), "a written file does not read back 33 values");
+  for (int i = 0; i < SettingsLineCount; ++i) {
+    const std::string& value = values[i];
+    const std::string expected = NeedsQuotes(value) ? value : Trimmed(value);
+    FuzzCheck((*back)[i] == expected, "a written line reads back as another value");
+  }
+}
+
+}  // namespace
+}  // namespace zelkora
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zelkora;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::optional<Values> values = ReadSettingsValues(bytes);
+  FuzzCheck(values == ModelRead(bytes), "the reader disagrees with the reading rules");
+  if (values) CheckWriterRoundTrip(*values);
+  return 0;
+}

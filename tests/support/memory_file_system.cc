@@ -35,6 +35,7 @@ int FaultyFileSystem::HandleStatus(int handle, FileStatus& status) {
   return Step("HandleStatus", [&] { return inner_.HandleStatus(handle, status); });
 }
 int FaultyFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
+  if (read_limit_ != 0 && size > read_limit_) size = read_limit_;
   return Step("Read", [&] { return inner_.Read(handle, buffer, size, got); });
 }
 int FaultyFileSystem::CreateNew(const std::string& path, unsigned mode, int& handle) {

@@ -30,6 +30,8 @@ class FaultyFileSystem : public FileSystem {
   }
   // Every Write takes at most `limit` bytes (0: no limit), as a nearly full disk does.
   void SetWriteLimit(std::size_t limit) { write_limit_ = limit; }
+  // Every Read asks for at most `limit` bytes (0: no limit), so a file takes many reads.
+  void SetReadLimit(std::size_t limit) { read_limit_ = limit; }
   // Called with the step's number and name before it runs (after = false) and after it.
   void SetHook(std::function<void(int step, const std::string& name, bool after)> hook) {
     hook_ = std::move(hook);
@@ -66,6 +68,7 @@ class FaultyFileSystem : public FileSystem {
   int fail_step_ = 0;
   int fail_error_ = 0;
   std::size_t write_limit_ = 0;
+  std::size_t read_limit_ = 0;
   std::function<void(int, const std::string&, bool)> hook_;
 };
 

@@ -31,7 +31,11 @@ constexpr char RestoreSequence[] =
     "\x1b[?25h"  // cursor shown
     "\x1b[0 q"   // in the terminal's default shape
     "\x1b[?7h"   // autowrap on
-    "\x1b[r";    // the whole screen scrolls again
+    "\x1b"
+    "7"       // the cursor stays where it stands: resetting the margins homes it
+    "\x1b[r"  // the whole screen scrolls again
+    "\x1b"
+    "8";
 
 // State the signal handlers read: plain data set before the handlers are installed.
 volatile sig_atomic_t break_flag = 0;

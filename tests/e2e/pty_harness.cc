@@ -268,7 +268,11 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
     // its own below it, so that the group is not orphaned and a stop signal really stops
     // it, as under an interactive shell.
     close(report[0]);
+    // This process does not exec: the parent's copy of the master must not stay open here,
+    // or closing it in the parent would not hang the terminal up.
+    close(master_);
     int tty = dup(slave_);
+    close(slave_);
     if (login_tty(tty) != 0) _exit(126);
     if (use_stdin) {
       int in = open(stdin_path.c_str(), O_RDONLY);

@@ -23,8 +23,9 @@ struct VTermState;
 namespace zelkora {
 
 // One cell as the terminal shows it. Code is -1 for a glyph outside code page 437. Fg and
-// Bg are palette indexes (0 to 15), -1 when the cell has the terminal's default colour or
-// a colour that is not indexed.
+// Bg are the terminal's palette indexes (0 to 15, ANSI order: PC blue 1 is 4, PC red 4 is
+// 1, the bright forms 8 higher), -1 when the cell has the terminal's default colour or a
+// colour that is not indexed.
 struct PtyCell {
   int Code = ' ';
   int Fg = -1;

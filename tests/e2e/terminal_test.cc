@@ -1,0 +1,351 @@
+// The program on a real terminal emulator: every way a run ends leaves the terminal as it
+// found it, signals end or stop it cleanly, resizes repaint, and bytes from VELTRANE.INI
+// never act on the terminal.
+#include <signal.h>
+
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "e2e/pty_harness.h"
+
+namespace zelkora {
+namespace {
+
+constexpr char Question[] = "<Y/n> ";
+constexpr char NodeIdQuestion[] = "Enter Your 3-digit Veltrane ID: ";
+constexpr char InboundQuestion[] = "Veltrane files, (Example:  c:\\veltin): ";
+constexpr char OutboundQuestion[] = "Veltrane files. (Example:  c:\\veltout): ";
+constexpr char LogQuestion[] = "VELTRANE.LOG file. (Example:  c:\\utility): ";
+constexpr char DoorTitle[] = " VELTRANE DOOR SELECTION ";
+constexpr char CfgQuestion[] = "Enter the CFG file name: ";
+constexpr char DoorDirQuestion[] = "Enter the FULL Drive:\\path to the Door directory: ";
+constexpr char Completed[] = " VELTRANE.INI Created/Updated! ";
+constexpr char KeyWait[] = "Hit any key to return to system";
+const std::string ReportStart = "Input past end of file in module ZELKORA  at address ";
+
+// A file as an earlier run leaves it: 33 lines, one door.
+std::string EarlierIni() {
+  std::string ini = "VELT9\r\nNODE\r\nC:\\IN\\\r\nC:\\OUT\\\r\nC:\\LOG\\\r\n\r\n";
+  ini += "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\\r\n";
+  for (int line = 8; line <= 33; ++line) ini += "\r\n";
+  return ini;
+}
+
+// One step of a run: wait until the text is on the screen, then type.
+struct Step {
+  std::string WaitFor;
+  std::string Keys;
+};
+
+// The typical first run, up to the completion screen's key.
+const std::vector<Step> FirstRun = {
+    {Question, "\r"},
+    {NodeIdQuestion, "123\r"},
+    {InboundQuestion, "c:\\veltin\r"},
+    {OutboundQuestion, "c:\\veltout\r"},
+    {LogQuestion, "c:\\utility\r"},
+    {DoorTitle, "1\r"},
+    {CfgQuestion, "game.cfg\r"},
+    {DoorDirQuestion, "c:\\doors\\game\r"},
+    {"Enter an X when you have finished ", "x\r"},
+    {Completed, " "},
+};
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void Run(const std::vector<Step>& steps) {
+    for (const auto& step : steps) {
+      ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(step.WaitFor).has_value(); }))
+          << "waiting for \"" << step.WaitFor << "\"\n"
+          << h.ScreenDump();
+      h.Type(step.Keys);
+    }
+  }
+
+  // The key wait drops what was typed before it began, so press until the program ends.
+  std::optional<int> PressKeyUntilExit(std::string_view key = "\r") {
+    for (int tries = 0; tries < 40 && h.Running(); ++tries) {
+      h.Type(key);
+      h.WaitUntil([&] { return !h.Running(); }, 500);
+    }
+    return h.WaitForExit();
+  }
+
+  // What every end must leave: the shell's tty modes, a visible cursor in the default
+  // shape, the main screen. Then another program's output must wrap at the right margin
+  // and scroll the whole screen (autowrap on, no scrolling region left behind).
+  void ExpectTerminalRestored() {
+    termios now = h.TermiosNow();
+    EXPECT_TRUE(SameTermios(h.TermiosBefore(), now))
+        << "before: " << DescribeTermios(h.TermiosBefore()) << "\nafter:  " << DescribeTermios(now);
+    EXPECT_TRUE(h.CursorVisible());
+    EXPECT_EQ(h.CursorShape(), 1) << "default shape is a block";
+    EXPECT_FALSE(h.AltScreenUsed());
+    h.WriteAsShell("\x1b[25;1H" + std::string(80, 'A') + "BC");
+    EXPECT_EQ(h.RowText(24), std::string(80, 'A')) << h.ScreenDump();
+    EXPECT_EQ(h.RowText(25).substr(0, 3), "BC ") << h.ScreenDump();
+  }
+
+  PtyHarness h;
+};
+
+TEST_F(TerminalTest, EmptyIniReportsBelowTheShellScreenAndWaitsForAKey) {
+  h.WriteIni("");
+  h.WriteAsShell("$ zelkora\n");
+  h.Start();
+  ASSERT_TRUE(h.WaitForText(5, 1, KeyWait)) << h.ScreenDump();
+  EXPECT_EQ(h.RowText(1).substr(0, 10), "$ zelkora ");
+  EXPECT_EQ(h.RowText(2), std::string(80, ' '));
+  std::string line = h.RowText(3);
+  const size_t n = ReportStart.size();
+  EXPECT_EQ(line.substr(0, n), ReportStart);
+  EXPECT_EQ(line.substr(n + 9), std::string(80 - n - 9, ' '));
+  EXPECT_EQ(line[n + 4], ':') << line;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 7, 8}) {
+    char c = line[n + i];
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) << line;
+  }
+  EXPECT_EQ(h.RowText(4), std::string(80, ' '));
+  EXPECT_EQ(h.Cell(3, 1).Fg, -1) << "plain text sets no colours";
+  // The program keeps waiting: no key was pressed after the wait began.
+  EXPECT_TRUE(h.WaitQuiet(400));
+  EXPECT_TRUE(h.Running());
+  EXPECT_EQ(PressKeyUntilExit("k"), 255);
+  EXPECT_EQ(h.CursorPos(), (std::pair{6, 1}));
+  EXPECT_EQ(h.IniFile(), "");
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, KeysTypedDuringTheReportDoNotEndTheKeyWait) {
+  h.WriteIni("");
+  h.Start();
+  h.Type("abc");  // arrives before or while the report is written
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(KeyWait).has_value(); })) << h.ScreenDump();
+  EXPECT_TRUE(h.WaitQuiet(600));
+  EXPECT_TRUE(h.Running());
+  EXPECT_EQ(PressKeyUntilExit(), 255);
+}
+
+TEST_F(TerminalTest, CompleteRunLeavesAClearedGreyScreenAndTheTerminalAsFound) {
+  h.Start();
+  Run(FirstRun);
+  ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' '));
+  EXPECT_EQ(h.Cell(1, 1).Fg, 7);
+  EXPECT_EQ(h.Cell(25, 80).Bg, 0);
+  EXPECT_EQ(h.CursorPos(), (std::pair{1, 1}));
+  auto ini = h.IniFile();
+  ASSERT_TRUE(ini.has_value());
+  EXPECT_EQ(ini->substr(0, 9), "VELT123\r\n");
+  ExpectTerminalRestored();
+}
+
+// The early ends: the screen black, VELTRANE.INI as it was.
+struct EarlyEnd {
+  const char* Name;
+  std::vector<Step> Steps;
+};
+
+class EarlyEndTest : public TerminalTest, public ::testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(EarlyEndTest, LeavesTheFileAndTheTerminalAsTheyWere) {
+  h.WriteIni(EarlierIni());
+  h.Start();
+  Run(GetParam().Steps);
+  ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' '));
+  EXPECT_EQ(h.Cell(10, 10).Bg, 0);
+  EXPECT_EQ(h.CursorPos(), (std::pair{1, 1}));
+  EXPECT_EQ(h.IniFile(), EarlierIni());
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EarlyEndTest,
+    ::testing::Values(EarlyEnd{"NoAtTheQuestion", {{Question, "n\r"}}},
+                      EarlyEnd{"AtSignAtTheNodeId", {{Question, "\r"}, {NodeIdQuestion, "@\r"}}},
+                      EarlyEnd{"AtSignAtTheLogDirectory",
+                               {{Question, "\r"},
+                                {NodeIdQuestion, "\r"},
+                                {InboundQuestion, "\r"},
+                                {OutboundQuestion, "\r"},
+                                {LogQuestion, "@\r"}}},
+                      EarlyEnd{"AtSignOnTheDoorScreen",
+                               {{Question, "\r"},
+                                {NodeIdQuestion, "\r"},
+                                {InboundQuestion, "\r"},
+                                {OutboundQuestion, "\r"},
+                                {LogQuestion, "\r"},
+                                {DoorTitle, "1\r"},
+                                {"Enter an X when you have finished ", "@\r"}}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(TerminalTest, CtrlCBreaksBehindTheTypedTextAndWaitsForAKey) {
+  h.WriteIni(EarlierIni());
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "ABC"}});
+  ASSERT_TRUE(h.WaitForText(5, 33, "ABC"));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.CursorVisible(); })) << "the answer shows a cursor";
+  EXPECT_EQ(h.CursorShape(), 2) << "an underline while overwriting";
+  PtyCell behind = h.Cell(5, 36);
+  h.Type("\x03");
+  ASSERT_TRUE(h.WaitForText(6, 1, KeyWait)) << h.ScreenDump();
+  EXPECT_EQ(h.RowText(5).substr(0, 43), std::string(NodeIdQuestion) + "ABC*Break* ");
+  EXPECT_EQ(h.Cell(5, 36).Fg, behind.Fg) << "plain text keeps the cells' colours";
+  EXPECT_EQ(h.Cell(5, 36).Bg, behind.Bg);
+  ASSERT_EQ(PressKeyUntilExit("q"), 0);
+  EXPECT_EQ(h.CursorPos(), (std::pair{7, 1}));
+  EXPECT_EQ(h.IniFile(), EarlierIni());
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, BreakFromOutsideIsCtrlBreak) {
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "12"}});
+  ASSERT_TRUE(h.WaitForText(5, 33, "12"));
+  h.Signal(SIGINT);
+  ASSERT_TRUE(h.WaitForText(5, 35, "*Break*")) << h.ScreenDump();
+  ASSERT_TRUE(h.WaitForText(6, 1, KeyWait)) << h.ScreenDump();
+  EXPECT_EQ(PressKeyUntilExit(), 0);
+  EXPECT_FALSE(h.IniFile().has_value());
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, EndOfRedirectedInputAtAPromptIsAnErrorWithoutKeyWait) {
+  h.WriteIni(EarlierIni());
+  h.SetStdin("\r123\r");
+  h.Start();
+  ASSERT_EQ(h.WaitForExit(), 255) << h.ScreenDump();
+  auto report = h.FindText(ReportStart);
+  EXPECT_TRUE(report.has_value()) << h.ScreenDump();
+  EXPECT_FALSE(h.FindText(KeyWait).has_value());
+  EXPECT_EQ(h.IniFile(), EarlierIni());
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, HangUpAtAPromptEndsTheRunWithoutTouchingTheFile) {
+  h.WriteIni(EarlierIni());
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "77"}});
+  ASSERT_TRUE(h.WaitForText(5, 33, "77"));
+  h.HangUp();
+  EXPECT_EQ(h.WaitForExit(), 255);
+  EXPECT_EQ(h.IniFile(), EarlierIni());
+}
+
+TEST_F(TerminalTest, RedirectedOutputGetsTheReportAsOnePlainLine) {
+  h.WriteIni("");
+  h.RedirectStdout();
+  h.Start();
+  ASSERT_EQ(h.WaitForExit(), 255);
+  std::string out = h.StdoutFile();
+  size_t at = out.find("\n" + ReportStart);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no sequences before the screen is taken";
+  EXPECT_EQ(out.substr(at + 1 + ReportStart.size() + 9), "\n") << out;
+  EXPECT_TRUE(SameTermios(h.TermiosBefore(), h.TermiosNow()));
+}
+
+// SIGTERM, SIGHUP and SIGQUIT end the run at once: the terminal restored, the file as it
+// was, and the parent sees the signal.
+class FatalSignalTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FatalSignalTest, RestoresTheTerminalAndDiesOfTheSignal) {
+  h.WriteIni(EarlierIni());
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "\r"}, {InboundQuestion, "c:\\new"}});
+  ASSERT_TRUE(h.WaitForText(6, 40, "c:\\new"));
+  h.Signal(GetParam());
+  EXPECT_EQ(h.WaitForExit(), 128 + GetParam());
+  EXPECT_TRUE(h.KilledBySignal());
+  EXPECT_EQ(h.IniFile(), EarlierIni());
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(TerminalTest, StopRestoresTheTerminalAndContinueRepaintsForACompleteRun) {
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "123"}});
+  ASSERT_TRUE(h.WaitForText(5, 33, "123"));
+  h.Signal(SIGTSTP);
+  ASSERT_TRUE(h.WaitStopped()) << "the program did not stop";
+  EXPECT_TRUE(h.WaitUntil([&] { return SameTermios(h.TermiosBefore(), h.TermiosNow()); }))
+      << DescribeTermios(h.TermiosNow());
+  EXPECT_TRUE(h.CursorVisible());
+  // The shell writes over the screen meanwhile; the program must paint it all again.
+  h.WriteAsShell("\x1b[H\x1b[2J[1]+  Stopped                 zelkora\n");
+  kill(h.Pid(), SIGCONT);
+  ASSERT_TRUE(h.WaitForText(5, 1, NodeIdQuestion)) << h.ScreenDump();
+  EXPECT_TRUE(h.WaitUntil([&] { return !SameTermios(h.TermiosBefore(), h.TermiosNow()); }))
+      << "raw mode is back";
+  EXPECT_TRUE(h.FindText("CREATE or CHANGE the VELTRANE.INI FILE").has_value()) << h.ScreenDump();
+  h.Type("\r");
+  Run(std::vector<Step>(FirstRun.begin() + 2, FirstRun.end()));
+  ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  auto ini = h.IniFile();
+  ASSERT_TRUE(ini.has_value());
+  EXPECT_EQ(ini->substr(0, 9), "VELT123\r\n");
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, ResizeRepaintsAndTooSmallShowsOnlyANotice) {
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "123"}});
+  ASSERT_TRUE(h.WaitForText(5, 33, "123"));
+
+  // Same size: a redraw request.
+  h.WriteAsShell("\x1b[H\x1b[2J");
+  h.Resize(25, 80);
+  ASSERT_TRUE(h.WaitForText(5, 1, NodeIdQuestion)) << h.ScreenDump();
+  EXPECT_TRUE(h.WaitForText(5, 33, "123")) << h.ScreenDump();
+
+  h.Resize(20, 60);
+  ASSERT_TRUE(h.WaitUntil([&] {
+    return !h.FindText("Veltrane").has_value() && h.FindText(TooSmallNotice).has_value();
+  })) << h.ScreenDump();
+
+  h.Resize(25, 80);
+  ASSERT_TRUE(h.WaitForText(5, 1, NodeIdQuestion)) << h.ScreenDump();
+  EXPECT_TRUE(h.WaitForText(5, 33, "123")) << h.ScreenDump();
+  EXPECT_TRUE(h.FindText("CREATE or CHANGE the VELTRANE.INI FILE").has_value());
+  EXPECT_EQ(h.Cell(1, 1).Bg, 4) << "the title bar is blue (ANSI 4) again";
+
+  // The typing goes on where it was.
+  h.Type("\r");
+  ASSERT_TRUE(h.WaitForText(6, 1, InboundQuestion)) << h.ScreenDump();
+  h.Type("@\r");
+  EXPECT_EQ(h.WaitForExit(), 0);
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, EscapeBytesFromTheFileShowAsGlyphsAndNeverAct) {
+  std::string ini = EarlierIni();
+  const std::string hostile = "C:\\\x1b[?1049h\x1b[2J\x1b]0;owned\x1b\\\x1b[5n\\";
+  ini.replace(ini.find("C:\\IN\\"), 6, hostile);
+  h.WriteIni(ini);
+  h.Start();
+  Run({{Question, "\r"}, {NodeIdQuestion, "\r"}});
+  ASSERT_TRUE(h.WaitForText(6, 1, InboundQuestion)) << h.ScreenDump();
+  std::string shown = h.RowText(3).substr(20, hostile.size());
+  EXPECT_EQ(shown, hostile) << h.ScreenDump();
+  EXPECT_EQ(h.Cell(3, 24).Code, 27);
+  EXPECT_TRUE(h.FindText("CREATE or CHANGE the VELTRANE.INI FILE").has_value())
+      << "nothing cleared the screen";
+  EXPECT_FALSE(h.AltScreenUsed());
+  EXPECT_EQ(h.RawOutput().find("\x1b[?1049h"), std::string::npos);
+  EXPECT_EQ(h.RawOutput().find("\x1b]0;"), std::string::npos);
+  h.Type("@\r");
+  EXPECT_EQ(h.WaitForExit(), 0);
+  EXPECT_EQ(h.IniFile(), ini);
+  ExpectTerminalRestored();
+}
+
+}  // namespace
+}  // namespace zelkora

@@ -1,6 +1,252 @@
-// Placeholder until the renderer lands.
+// Cell diff to terminal bytes. Positions are absolute (CSI row;col H) because terminals
+// disagree on wrapping at column 80, and colours are explicit because the user's default
+// colours are unknown.
 #include "console/renderer.h"
 
+#include <algorithm>
+
+#include "console/cp437.h"
+
 namespace zelkora {
-std::string RenderChanges(const TextScreen&, RenderState&, Charset, int) { return {}; }
+namespace {
+
+// The PC palette numbers its bits blue, green, red; SGR numbers them red, green, blue.
+int AnsiColour(int pc) {
+  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
+
+struct Pen {
+  int Fg;  // 0 to 15
+  int Bg;  // 0 to 15 in UTF-8 mode, 0 to 7 in code page 437 mode
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// Blinking foregrounds 16 to 31 show steady; code page 437 terminals (ANSI-BBS clients)
+// have no bright backgrounds, so 8 to 15 fall back to 0 to 7 there.
+Pen PenOf(const Cell& cell, Charset charset) {
+  return {cell.Fg & 15, charset == Charset::Cp437 ? cell.Bg & 7 : cell.Bg & 15};
+}
+
+void AppendNumber(std::string& out, int number) {
+  if (number >= 100) out += static_cast<char>('0' + number / 100);
+  if (number >= 10) out += static_cast<char>('0' + number / 10 % 10);
+  out += static_cast<char>('0' + number % 10);
+}
+
+void AppendCursorPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  AppendNumber(out, row);
+  out += ';';
+  AppendNumber(out, column);
+  out += 'H';
+}
+
+int CursorPositionSize(int row, int column) {
+  return 4 + (row >= 10 ? 2 : 1) + (column >= 10 ? 2 : 1);
+}
+
+int FgCode(int fg) {
+  return fg < 8 ? 30 + AnsiColour(fg) : 90 + AnsiColour(fg - 8);
+}
+int BgCode(int bg) {
+  return bg < 8 ? 40 + AnsiColour(bg) : 100 + AnsiColour(bg - 8);
+}
+
+// UTF-8 terminals: only the part of the pen that changed, 90-97 for bright foregrounds.
+// Code page 437 terminals: ANSI-BBS clients may lack 90-97 and SGR 22, so every change
+// restates the whole pen from a reset, with bold for the bright foregrounds.
+void AppendPen(std::string& out, const Pen& pen, RenderState& state, Charset charset) {
+  const bool fg_changed = state.Fg != pen.Fg;
+  const bool bg_changed = state.Bg != pen.Bg;
+  if (!fg_changed && !bg_changed) return;
+  out += "\x1b[";
+  if (charset == Charset::Cp437) {
+    out += pen.Fg >= 8 ? "0;1;" : "0;";
+    AppendNumber(out, 30 + AnsiColour(pen.Fg & 7));
+    out += ';';
+    AppendNumber(out, BgCode(pen.Bg));
+  } else {
+    if (fg_changed) AppendNumber(out, FgCode(pen.Fg));
+    if (fg_changed && bg_changed) out += ';';
+    if (bg_changed) AppendNumber(out, BgCode(pen.Bg));
+  }
+  out += 'm';
+  state.Fg = pen.Fg;
+  state.Bg = pen.Bg;
+}
+
+// A code page 437 terminal takes bytes 32-126 and 128-255 as glyphs, but bytes 0-31 and
+// 127 may act as controls (BEL, BS, TAB, LF, CR, ESC, DEL at least), and which of the
+// others show a glyph depends on the client. So those codes go out as a printable
+// look-alike, or '?' where there is none; the model keeps the real code.
+char Cp437Byte(std::uint8_t code) {
+  if (code >= 32 && code != 127) return static_cast<char>(code);
+  switch (code) {
+    case 0:
+      return ' ';  // blank on the PC too
+    case 7:
+      return static_cast<char>(0xF9);  // bullet -> middle dot
+    case 9:
+      return 'o';  // white circle
+    case 16:
+    case 26:
+      return '>';  // right-pointing triangle, right arrow
+    case 17:
+    case 27:
+      return '<';  // left-pointing triangle, left arrow
+    case 19:
+      return '!';  // double exclamation mark
+    case 22:
+      return static_cast<char>(0xFE);  // black rectangle -> black square
+    case 24:
+    case 30:
+      return '^';  // up arrow, up-pointing triangle
+    case 25:
+    case 31:
+      return 'v';  // down arrow, down-pointing triangle
+    default:
+      return '?';
+  }
+}
+
+int GlyphSize(std::uint8_t code, Charset charset) {
+  return charset == Charset::Cp437 ? 1 : static_cast<int>(GlyphUtf8(code).size());
+}
+
+void AppendGlyph(std::string& out, std::uint8_t code, Charset charset) {
+  if (charset == Charset::Cp437) {
+    out += Cp437Byte(code);
+  } else {
+    out += GlyphUtf8(code);
+  }
+}
+
+// The cells written before column `column` on the terminal's cursor row, if re-sending
+// them (unchanged, in the pen in force) is shorter than a cursor position.
+bool GapIsCheaperThanMove(const TextScreen& screen, const RenderState& state, int row, int column,
+                          Charset charset) {
+  if (state.Row != row || state.Column <= 0 || state.Column >= column) return false;
+  int bytes = 0;
+  const int limit = CursorPositionSize(row, column);
+  for (int c = state.Column; c < column; ++c) {
+    const Cell& cell = screen.At(row, c);
+    if (!(PenOf(cell, charset) == Pen{state.Fg, state.Bg})) return false;
+    bytes += GlyphSize(cell.Code, charset);
+    if (bytes >= limit) return false;
+  }
+  return true;
+}
+
+void WriteCell(std::string& out, const TextScreen& screen, RenderState& state, int row, int column,
+               Charset charset) {
+  const Cell& cell = screen.At(row, column);
+  AppendPen(out, PenOf(cell, charset), state, charset);
+  AppendGlyph(out, cell.Code, charset);
+  state.Shown[TextScreen::Index(row, column)] = cell;
+  if (column < ScreenColumns) {
+    state.Row = row;
+    state.Column = column + 1;
+  } else {
+    // Terminals differ after column 80 (wrap at once, pending wrap, wider screen).
+    state.Row = 0;
+    state.Column = 0;
+  }
+}
+
+const char* ShapeSequence(CursorShape shape) {
+  // DECSCUSR: 4 steady underline; 2 steady block, the stand-in for the PC's half block.
+  return shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
+}
+
+}  // namespace
+
+std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
+                          int visible_rows) {
+  visible_rows = std::clamp(visible_rows, 0, ScreenRows);
+  if (state.VisibleRows != visible_rows) state.Valid = false;
+  if (!state.Valid) {
+    // Nothing is known: not the cursor, not the pen, not the cursor's looks either.
+    state.Row = 0;
+    state.Column = 0;
+    state.Fg = -1;
+    state.Bg = -1;
+    state.CursorKnown = false;
+    state.Shape = CursorShape::Hidden;
+  }
+  std::string out;
+
+  // A cursor on a row the terminal does not have stays hidden rather than misplaced.
+  const bool show_cursor = screen.Cursor != CursorShape::Hidden && screen.Row() <= visible_rows;
+  if (!show_cursor && (!state.CursorKnown || state.CursorVisible)) {
+    out += "\x1b[?25l";
+    state.CursorKnown = true;
+    state.CursorVisible = false;
+  }
+
+  for (int row = 1; row <= visible_rows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const int index = TextScreen::Index(row, column);
+      // If no change, do not draw.
+      if (state.Valid && state.Shown[index] == screen.AllCells()[index]) continue;
+      if (state.Row != row || state.Column != column) {
+        if (GapIsCheaperThanMove(screen, state, row, column, charset)) {
+          for (int c = state.Column; c < column; ++c)
+            WriteCell(out, screen, state, row, c, charset);
+        } else {
+          AppendCursorPosition(out, row, column);
+        }
+      }
+      state.Row = row;
+      state.Column = column;
+      WriteCell(out, screen, state, row, column, charset);
+    }
+  }
+  state.Valid = true;
+  state.VisibleRows = visible_rows;
+
+  if (show_cursor) {
+    // A wrap-pending cursor is shown on column 80, where the PC shows it.
+    const int row = screen.Row();
+    const int column = screen.Column();
+    if (state.Row != row || state.Column != column) {
+      AppendCursorPosition(out, row, column);
+      state.Row = row;
+      state.Column = column;
+    }
+    if (state.Shape != screen.Cursor) {
+      out += ShapeSequence(screen.Cursor);
+      state.Shape = screen.Cursor;
+    }
+    if (!state.CursorKnown || !state.CursorVisible) {
+      out += "\x1b[?25h";
+      state.CursorKnown = true;
+      state.CursorVisible = true;
+    }
+  }
+  return out;
+}
+
+std::size_t RenderYardstick(const Cells& shown, const Cells& next, Charset charset,
+                            int visible_rows) {
+  visible_rows = std::clamp(visible_rows, 0, ScreenRows);
+  std::size_t bytes = 0;
+  RenderState pen;  // only its pen is used
+  std::string scratch;
+  for (int row = 1; row <= visible_rows; ++row) {
+    bool previous_changed = false;
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const int index = TextScreen::Index(row, column);
+      const bool changed = !(shown[index] == next[index]);
+      if (changed) {
+        if (!previous_changed) bytes += CursorPositionSize(row, column);
+        scratch.clear();
+        AppendPen(scratch, PenOf(next[index], charset), pen, charset);
+        bytes += scratch.size() + GlyphSize(next[index].Code, charset);
+      }
+      previous_changed = changed;
+    }
+  }
+  return bytes;
+}
+
 }  // namespace zelkora

@@ -1,7 +1,6 @@
 #include "setup/run_setup.h"
 
 #include <new>
-#include <source_location>
 
 #include "console/console.h"
 #include "console/program_end.h"
@@ -63,7 +62,12 @@ void RunSetup(std::string_view command_line, Console& console, FileSystem& files
   } catch (const Failure& failure) {
     ReportFailure(console, failure);
   } catch (const std::bad_alloc&) {
-    ReportFailure(console, Failure{OutOfMemory, std::source_location::current()});
+    // Raised here so that the report gets its place like every other failure.
+    try {
+      ErrorStop(OutOfMemory);
+    } catch (const Failure& failure) {
+      ReportFailure(console, failure);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace zelkora {
@@ -14,6 +15,8 @@ struct TailCase {
   bool hub_mode;
   std::string line6;
 };
+
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandTailTest : public testing::TestWithParam<TailCase> {};
 

@@ -187,11 +187,35 @@ TEST(RunSetup, RefusedAnswersRingOnceEachAndAreAskedAgain) {
   EXPECT_EQ(result.File, IniBytes(TypicalLines()));
 }
 
-TEST(RunSetup, FileErrorAtStartIsReported) {
+bool OnScreen(const TextScreen& screen, std::string_view text) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (RowText(screen, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(RunSetup, FileThatCannotBeReadStopsTheRunBeforeAnyScreen) {
   ScreenRig rig("\r");
   const RunResult result = RunWhole(rig, std::string());
   EXPECT_EQ(result.Status, 255);
   EXPECT_EQ(result.File, "");
+  // Nothing was drawn: the report goes to the terminal as plain text.
+  EXPECT_FALSE(rig.console.Screen.TakenOver());
+  EXPECT_NE(rig.terminal.Output().find("Input past end of file in module ZELKORA  at address "),
+            std::string::npos);
+  EXPECT_EQ(rig.terminal.Output().find("TAMBROK"), std::string::npos);
+}
+
+TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
+  const std::string before = IniBytes(TypicalLines());
+  ScreenRig rig("\r\r\r\r\rx\r ");
+  MemoryFileSystem files;
+  files.SetFile(before, 0444);
+  EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files); }), 255);
+  EXPECT_EQ(files.File(), before);
+  EXPECT_TRUE(
+      OnScreen(rig.console.Screen, "Path/File access error in module ZELKORA  at address "));
+  EXPECT_FALSE(OnScreen(rig.console.Screen, "Created/Updated"));
 }
 
 // Random answers that the prompts accept: the file written reads back into its own lines.

@@ -58,7 +58,10 @@ int FaultyFileSystem::Sync(int handle) {
   return Step("Sync", [&] { return inner_.Sync(handle); });
 }
 int FaultyFileSystem::Close(int handle) {
-  return Step("Close", [&] { return inner_.Close(handle); });
+  // A failing close still releases the handle, as close(2) does.
+  int error = Step("Close", [&] { return inner_.Close(handle); });
+  if (error != 0 && StepCount() == fail_step_) inner_.Close(handle);
+  return error;
 }
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   return Step("Rename " + from + " " + to, [&] { return inner_.Rename(from, to); });

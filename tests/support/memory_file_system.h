@@ -23,7 +23,8 @@ class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  // Step `step` (1 for the first call made) returns `error` and does nothing.
+  // Step `step` (1 for the first call made) returns `error` and does nothing (but a
+  // failing Close still releases the handle, as close(2) does).
   void FailStep(int step, int error) {
     fail_step_ = step;
     fail_error_ = error;

@@ -4,8 +4,9 @@
 #ifndef ZELKORA_CONSOLE_PROGRAM_END_H_
 #define ZELKORA_CONSOLE_PROGRAM_END_H_
 
-#include <source_location>
 #include <string>
+
+#include "console/source_location.h"
 
 namespace zelkora {
 

@@ -228,20 +228,33 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
 
 std::size_t RenderYardstick(const Cells& shown, const Cells& next, Charset charset,
                             int visible_rows) {
+  // Counted from the sequences' shapes, not by the code above, so that a wasteful encoder
+  // cannot raise its own yardstick.
+  auto digits = [](int number) { return std::to_string(number).size(); };
   visible_rows = std::clamp(visible_rows, 0, ScreenRows);
   std::size_t bytes = 0;
-  RenderState pen;  // only its pen is used
-  std::string scratch;
+  int fg = -1;
+  int bg = -1;
   for (int row = 1; row <= visible_rows; ++row) {
     bool previous_changed = false;
     for (int column = 1; column <= ScreenColumns; ++column) {
       const int index = TextScreen::Index(row, column);
-      const bool changed = !(shown[index] == next[index]);
+      const Cell& cell = next[index];
+      const bool changed = !(shown[index] == cell);
       if (changed) {
-        if (!previous_changed) bytes += CursorPositionSize(row, column);
-        scratch.clear();
-        AppendPen(scratch, PenOf(next[index], charset), pen, charset);
-        bytes += scratch.size() + GlyphSize(next[index].Code, charset);
+        if (!previous_changed) bytes += 4 + digits(row) + digits(column);  // ESC [ r ; c H
+        const Pen pen = PenOf(cell, charset);
+        if (charset == Charset::Cp437 && (pen.Fg != fg || pen.Bg != bg)) {
+          bytes += pen.Fg >= 8 ? 12 : 10;  // ESC [ 0 ; 1 ; 3 x ; 4 x m
+        } else if (charset == Charset::Utf8 && (pen.Fg != fg || pen.Bg != bg)) {
+          bytes += 3;  // ESC [ ... m
+          if (pen.Fg != fg) bytes += 2;
+          if (pen.Bg != bg) bytes += pen.Bg >= 8 ? 3 : 2;
+          if (pen.Fg != fg && pen.Bg != bg) bytes += 1;
+        }
+        fg = pen.Fg;
+        bg = pen.Bg;
+        bytes += charset == Charset::Cp437 ? 1 : GlyphUtf8(cell.Code).size();
       }
       previous_changed = changed;
     }

@@ -1,0 +1,166 @@
+// The renderer's output size on the three paths that matter, and the time of a full paint.
+// Sizes are printed first with their targets; the timings follow as benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/renderer.h"
+#include "console/text_screen.h"
+
+namespace zelkora {
+namespace {
+
+// A screen of the program's kind: a title bar, a two-column list with marks, hint rows.
+void DrawListScreen(TextScreen& screen) {
+  screen.SetColours(7, 0);
+  screen.ClearScreen();
+  screen.SetColours(15, 1);
+  screen.Print(Blanks(80));
+  screen.CentredPrint(1, "Door Selection");
+  for (int item = 1; item <= 27; ++item) {
+    screen.MoveCursor(3 + (item - 1) % 14, item <= 14 ? 2 : 42);
+    screen.SetColours(11, 0);
+    screen.Print((item < 10 ? " " : "") + std::to_string(item) + ". Door number " +
+                 std::to_string(item * 37 % 100));
+    if (item % 3 == 0) {
+      screen.SetColours(14, 0);
+      screen.Print(" \xFB");
+    }
+  }
+  screen.SetColours(13, 0);
+  screen.CentredPrint(19, "Type a number to add or remove a door, X when done, @ to quit");
+  screen.SetColours(14, 1);
+  screen.MoveCursor(24, 1);
+  screen.Print(Blanks(80));
+  screen.CentredPrint(24, "Enter number:");
+  screen.SetColours(14, 0);
+  screen.MoveCursor(21, 3);
+  screen.Print("Your choice: ");
+  screen.SetColours(15, 0);
+}
+
+const char* Name(Charset charset) {
+  return charset == Charset::Utf8 ? "UTF-8" : "cp437";
+}
+
+// (a) The largest pass for one character typed at the end of an answer.
+std::size_t TypedCharacterBytes(Charset charset) {
+  TextScreen screen;
+  RenderState state;
+  DrawListScreen(screen);
+  screen.Cursor = CursorShape::Underline;
+  RenderChanges(screen, state, charset);
+  std::size_t largest = 0;
+  for (char typed : std::string("C:\\DOORS\\GAME")) {
+    screen.PutGlyph(static_cast<std::uint8_t>(typed));
+    largest = std::max(largest, RenderChanges(screen, state, charset).size());
+  }
+  return largest;
+}
+
+// The bytes that are not cursor sequences (position, visibility, shape).
+std::size_t NonCursorBytes(const std::string& bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b') {
+      const std::size_t end = bytes.find_first_of("Hmhlq", i);
+      if (end != std::string::npos && bytes[end] != 'm') {
+        i = end;
+        continue;
+      }
+    }
+    ++count;
+  }
+  return count;
+}
+
+// (b) A pass after every text was drawn again unchanged, the cursor moved for an answer.
+std::string UnchangedRedraw(Charset charset) {
+  TextScreen screen;
+  RenderState state;
+  DrawListScreen(screen);
+  RenderChanges(screen, state, charset);
+  DrawListScreen(screen);
+  screen.Cursor = CursorShape::Underline;
+  return RenderChanges(screen, state, charset);
+}
+
+// (c) A full screen of text drawn onto a cleared one, against the yardstick.
+double FullScreenRatio(Charset charset, std::size_t& bytes, std::size_t& yardstick) {
+  TextScreen screen;
+  RenderState state;
+  screen.ClearScreen();
+  RenderChanges(screen, state, charset);
+  const Cells cleared = screen.AllCells();
+  DrawListScreen(screen);
+  bytes = RenderChanges(screen, state, charset).size();
+  yardstick = RenderYardstick(cleared, screen.AllCells(), charset);
+  return static_cast<double>(bytes) / static_cast<double>(yardstick);
+}
+
+void PrintFigures() {
+  for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
+    std::size_t bytes = 0;
+    std::size_t yardstick = 0;
+    const double ratio = FullScreenRatio(charset, bytes, yardstick);
+    std::printf("%-5s (a) typed character at the end of an answer: %zu bytes (target <= 16)\n",
+                Name(charset), TypedCharacterBytes(charset));
+    const std::string redraw = UnchangedRedraw(charset);
+    std::printf("%-5s (b) unchanged redraw: %zu bytes, %zu of them not cursor bytes (target 0)\n",
+                Name(charset), redraw.size(), NonCursorBytes(redraw));
+    std::printf(
+        "%-5s (c) full screen from cleared: %zu bytes / yardstick %zu = %.3f (target <= 1.2)\n",
+        Name(charset), bytes, yardstick, ratio);
+  }
+}
+
+void FullPaint(benchmark::State& bench, Charset charset) {
+  TextScreen screen;
+  DrawListScreen(screen);
+  RenderState state;
+  std::size_t bytes = 0;
+  for (auto _ : bench) {
+    state.Valid = false;
+    bytes = RenderChanges(screen, state, charset).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  bench.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void TypedCharacter(benchmark::State& bench, Charset charset) {
+  TextScreen screen;
+  DrawListScreen(screen);
+  screen.Cursor = CursorShape::Underline;
+  RenderState state;
+  RenderChanges(screen, state, charset);
+  std::size_t bytes = 0;
+  int typed = 0;
+  for (auto _ : bench) {
+    // Type at the end of the answer; start the answer again before it wraps.
+    if (++typed == 60) {
+      typed = 0;
+      screen.MoveCursor(21, 16);
+    }
+    screen.PutGlyph('a' + typed % 26);
+    bytes = RenderChanges(screen, state, charset).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  bench.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK_CAPTURE(FullPaint, utf8, Charset::Utf8);
+BENCHMARK_CAPTURE(FullPaint, cp437, Charset::Cp437);
+BENCHMARK_CAPTURE(TypedCharacter, utf8, Charset::Utf8);
+
+}  // namespace
+}  // namespace zelkora
+
+int main(int argc, char** argv) {
+  zelkora::PrintFigures();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

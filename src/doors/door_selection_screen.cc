@@ -55,12 +55,12 @@ void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) 
   std::string& line = state.SettingsLines[door.SettingsLine];
   if (!line.empty()) {
     line.clear();
-    MarkOf(state, door) = RemovedMark;
+    MarkOf(state, door) = std::string(RemovedMark);
     return;
   }
   const DoorDetails details = AskDoorDetails(console);
   line = std::string(door.Code) + "|" + details.CfgFileName + "|" + details.DoorDirectory;
-  MarkOf(state, door) = SelectionGlyph;
+  MarkOf(state, door) = std::string(SelectionGlyph);
   console.Screen.ClearDetailsRow();
 }
 
@@ -86,7 +86,8 @@ const std::span<const PlacedText> DoorScreenTexts = DoorScreenTable;
 
 void InitSelectionMarks(SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty()) MarkOf(state, door) = SelectionGlyph;
+    if (!state.SettingsLines[door.SettingsLine].empty())
+      MarkOf(state, door) = std::string(SelectionGlyph);
   }
 }
 

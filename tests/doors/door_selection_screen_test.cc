@@ -21,7 +21,7 @@ TEST(InitSelectionMarks, MarksExactlyTheDoorsWithALineInEveryMode) {
     SetupState state;
     state.HubMode = hub;
     state.SettingsLines[7] = "PEBBLPY||\\";
-    state.SettingsLines[20] = "x";
+    state.SettingsLines[20] = std::string("x");
     state.SettingsLines[33] = "SLOTS|S.CFG|C:\\S\\";
     state.SettingsLines[6] = "C:\\HUB\\";  // not a door line
     InitSelectionMarks(state);

@@ -295,7 +295,11 @@ void KeyDecoder::Ground(std::uint8_t byte) {
 
 void KeyDecoder::Utf8(std::uint8_t byte) {
   if (byte < lowest_next_ || byte > highest_next_) {
-    Broken(byte);
+    if (alt_ && byte >= 0x20 && byte < 0x7F) {
+      Finish(NoMeaning);  // part of a broken Alt sequence: never typed
+    } else {
+      Broken(byte);
+    }
     return;
   }
   code_point_ = (code_point_ << 6) | (byte & 0x3F);
@@ -340,6 +344,10 @@ void KeyDecoder::Sequence(std::uint8_t byte) {
         Finish(FunctionKey(byte - 'A' + 1));  // Linux console: ESC [ [ A is F1
       } else if (IsFinal(byte)) {
         Finish(NoMeaning);
+      } else if (IsParameterOrIntermediate(byte)) {
+        // Not the console's form after all: an unknown sequence, taken whole.
+        state_ = State::Csi;
+        sequence_ = {'[', static_cast<char>(byte)};
       } else {
         Broken(byte);
       }

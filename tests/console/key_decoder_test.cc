@@ -166,6 +166,7 @@ const Case Escapes[] = {
     {"esc esc alt-x", "\x1b\x1bx", {K(Key::Esc), Nothing}},
     {"alt-enter", "\x1b\r", {Nothing}},
     {"alt-utf-8", "\x1b\xc3\xa9x", {Nothing, Ch('x')}},
+    {"alt-utf-8 broken", "\x1b\xdbZx\x1b\xdb\r", {Nothing, Ch('x'), Nothing, K(Key::Enter)}},
     {"unknown csi", "\x1b[?1;2c\x1b[I\x1b[<0;3;4M", {Nothing, Nothing, Nothing}},
     {"unknown ~", "\x1b[200~\x1b[99~", {Nothing, Nothing}},
     {"sub-parameters", "\x1b[1:5D", {Nothing}},
@@ -176,6 +177,7 @@ const Case Escapes[] = {
     {"ss3 cut", "\x1bO", {Nothing}},
     {"ss3 cut by a byte", "\x1bO\x7f", {Nothing, K(Key::Backspace)}},
     {"linux cut", "\x1b[[\r", {Nothing, K(Key::Enter)}},
+    {"not linux after all", "\x1b[[12~x", {Nothing, Ch('x')}},
 };
 INSTANTIATE_TEST_SUITE_P(Escapes, KeyDecoderTable, testing::ValuesIn(Escapes));
 

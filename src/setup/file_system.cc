@@ -82,8 +82,10 @@ class PosixFileSystem : public FileSystem {
     return 0;
   }
 
-  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
-    ssize_t length = Retry([&] { return ::read(handle, buffer, size); });
+  int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t& got) override {
+    ssize_t length =
+        Retry([&] { return ::pread(handle, buffer, size, static_cast<off_t>(offset)); });
     if (length < 0) return errno;
     got = static_cast<std::size_t>(length);
     return 0;

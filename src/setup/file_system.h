@@ -39,8 +39,9 @@ class FileSystem {
   virtual int OpenForReading(const std::string& path, int& handle) = 0;
   // fstat of an open handle.
   virtual int HandleStatus(int handle, FileStatus& status) = 0;
-  // Reads up to `size` bytes; `got` is 0 at the end of the file.
-  virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
+  // Reads up to `size` bytes from `offset` on (pread); `got` is 0 at the end of the file.
+  virtual int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                   std::size_t& got) = 0;
 
   // Creates a file that must not exist yet (O_EXCL), for writing; `mode` is masked by
   // the umask as usual.

@@ -77,20 +77,27 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
     return std::nullopt;
   }
 
-  SettingsReader reader(status.Size);
+  // A first pass only finds whether the file holds 33 values, so that a file that does
+  // not (one long line of any size, say) stops at the speed of reading, holding nothing.
   auto buffer = PageAlignedBuffer(ReadBufferSize);
-  for (;;) {
-    std::size_t got = 0;
-    error = files.Read(handle, buffer.get(), ReadBufferSize, got);
-    if (error != 0) {
-      files.Close(handle);
-      ErrorStop(FileErrorNumber(FileStep::Read, error));
+  std::optional<SettingsValues> values;
+  for (bool keep_values : {false, true}) {
+    SettingsReader reader(status.Size, keep_values);
+    for (std::uint64_t offset = 0;;) {
+      std::size_t got = 0;
+      error = files.Read(handle, offset, buffer.get(), ReadBufferSize, got);
+      if (error != 0) {
+        files.Close(handle);
+        ErrorStop(FileErrorNumber(FileStep::Read, error));
+      }
+      offset += got;
+      if (got == 0 || !reader.Feed(std::string_view(buffer.get(), got))) break;
     }
-    if (got == 0 || !reader.Feed(std::string_view(buffer.get(), got))) break;
+    values = reader.Finish();
+    if (!values) break;
   }
   error = files.Close(handle);
   if (error != 0) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
-  std::optional<SettingsValues> values = reader.Finish();
   if (!values) ErrorStop(62);
   return values;
 }

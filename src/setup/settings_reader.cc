@@ -92,7 +92,7 @@ bool SettingsReader::Feed(std::string_view bytes) {
         }
         break;
       case State::Plain: {
-        if (values_[count_].empty()) {
+        if (keep_values_ && values_[count_].empty()) {
           while (p < end && IsLeadingSpace(*p)) ++p;
           if (p == end) break;
         }
@@ -154,7 +154,7 @@ std::optional<SettingsValues> SettingsReader::Finish() {
 
 void SettingsReader::Append(const char* from, const char* to) {
   std::size_t length = static_cast<std::size_t>(to - from);
-  if (length == 0) return;
+  if (length == 0 || !keep_values_) return;
   std::string& value = values_[count_];
   if (value.capacity() - value.size() < length) {
     // Reserve room for the rest of the data at once: pages never written cost nothing,

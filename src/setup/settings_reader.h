@@ -25,12 +25,15 @@ class SettingsReader {
  public:
   // `expected_size`: about how many bytes the data holds (the file's size), so that a
   // long value reserves its memory once instead of growing by copies; 0 when unknown.
-  explicit SettingsReader(std::uint64_t expected_size = 0) : expected_size_(expected_size) {}
+  // `keep_values` false: only finds whether the data holds 33 values, holding none of them.
+  explicit SettingsReader(std::uint64_t expected_size = 0, bool keep_values = true)
+      : expected_size_(expected_size), keep_values_(keep_values) {}
 
   // Takes the next bytes. Returns false once no more are wanted: the 33rd value is
   // complete, or a byte 26 ended the data.
   bool Feed(std::string_view bytes);
-  // The end of the data: the 33 values, or nullopt when it came before the 33rd began.
+  // The end of the data: the 33 values (empty ones unless kept), or nullopt when it came
+  // before the 33rd began.
   std::optional<SettingsValues> Finish();
 
  private:
@@ -48,6 +51,7 @@ class SettingsReader {
   void EndValue(bool trim, State next);
 
   std::uint64_t expected_size_;
+  bool keep_values_;
   std::uint64_t fed_ = 0;        // bytes fed before the current piece
   const char* piece_ = nullptr;  // start of the current piece
   bool ended_ = false;           // a byte 26 was seen

@@ -188,7 +188,9 @@ TEST(LoadSettingsTest, ReadsAFileOfManyReadsAndStopsReadingAfterThe33rdValue) {
   EXPECT_EQ(state.SettingsLines[33], std::string(1000, 'v'));
   int reads = 0;
   for (const std::string& step : files.Steps()) reads += step == "Read";
-  EXPECT_EQ(reads, 33 * 1002 / 4096 + 1) << "the bytes after line 33 are not read";
+  // Two passes (the first finds the 33 values, the second keeps them), neither of which
+  // reads the bytes after line 33.
+  EXPECT_EQ(reads, 2 * (33 * 1002 / 4096 + 1));
 }
 
 TEST(SaveSettingsTest, WritesThe33LinesAndKeepsFilesThatNeedNoQuotesByteForByte) {

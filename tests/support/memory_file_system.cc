@@ -34,9 +34,10 @@ int FaultyFileSystem::OpenForReading(const std::string& path, int& handle) {
 int FaultyFileSystem::HandleStatus(int handle, FileStatus& status) {
   return Step("HandleStatus", [&] { return inner_.HandleStatus(handle, status); });
 }
-int FaultyFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
+int FaultyFileSystem::Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                           std::size_t& got) {
   if (read_limit_ != 0 && size > read_limit_) size = read_limit_;
-  return Step("Read", [&] { return inner_.Read(handle, buffer, size, got); });
+  return Step("Read", [&] { return inner_.Read(handle, offset, buffer, size, got); });
 }
 int FaultyFileSystem::CreateNew(const std::string& path, unsigned mode, int& handle) {
   return Step("CreateNew " + path, [&] { return inner_.CreateNew(path, mode, handle); });
@@ -163,15 +164,15 @@ int Store::HandleStatus(int handle, FileStatus& status) {
   return 0;
 }
 
-int Store::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
+int Store::Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                std::size_t& got) {
   auto open = handles_.find(handle);
   if (open == handles_.end() || open->second.Writing) return EBADF;
   if (open->second.File->Kind == FileKind::Directory) return EISDIR;
   const std::string& bytes = open->second.File->Bytes;
-  std::size_t position = std::min(open->second.Position, bytes.size());
+  std::size_t position = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
   got = std::min(size, bytes.size() - position);
   std::memcpy(buffer, bytes.data() + position, got);
-  open->second.Position = position + got;
   return 0;
 }
 

@@ -47,7 +47,8 @@ class FaultyFileSystem : public FileSystem {
   int CheckWritable(const std::string& path) override;
   int OpenForReading(const std::string& path, int& handle) override;
   int HandleStatus(int handle, FileStatus& status) override;
-  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
+  int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t& got) override;
   int CreateNew(const std::string& path, unsigned mode, int& handle) override;
   int OpenForRewriting(const std::string& path, int& handle) override;
   int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
@@ -93,7 +94,8 @@ class Store : public FileSystem {
   int CheckWritable(const std::string& path) override;
   int OpenForReading(const std::string& path, int& handle) override;
   int HandleStatus(int handle, FileStatus& status) override;
-  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
+  int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t& got) override;
   int CreateNew(const std::string& path, unsigned mode, int& handle) override;
   int OpenForRewriting(const std::string& path, int& handle) override;
   int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;

@@ -17,6 +17,8 @@ namespace zelkora {
 // waits: Soon arrivals come within any wait (the rest of a key sequence split across two
 // reads), Later arrivals only within a wait with no time limit (the next key a person
 // types, after any short timer ran out). Once every arrival has been read the input ends.
+// Within one arrival ESC and the byte after it read as Alt and that key, as from a real
+// terminal: end an arrival with a lone Esc, or type Ctrl-U, to mean the Esc key.
 class ScriptTerminal : public Terminal {
  public:
   // input_is_terminal false: a script (redirected standard input), the default.

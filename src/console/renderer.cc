@@ -18,7 +18,6 @@ int AnsiColour(int pc) {
 struct Pen {
   int Fg;  // 0 to 15
   int Bg;  // 0 to 15 in UTF-8 mode, 0 to 7 in code page 437 mode
-  friend bool operator==(const Pen&, const Pen&) = default;
 };
 
 // Blinking foregrounds 16 to 31 show steady; code page 437 terminals (ANSI-BBS clients)
@@ -39,10 +38,6 @@ void AppendCursorPosition(std::string& out, int row, int column) {
   out += ';';
   AppendNumber(out, column);
   out += 'H';
-}
-
-int CursorPositionSize(int row, int column) {
-  return 4 + (row >= 10 ? 2 : 1) + (column >= 10 ? 2 : 1);
 }
 
 int FgCode(int fg) {
@@ -109,32 +104,12 @@ char Cp437Byte(std::uint8_t code) {
   }
 }
 
-int GlyphSize(std::uint8_t code, Charset charset) {
-  return charset == Charset::Cp437 ? 1 : static_cast<int>(GlyphUtf8(code).size());
-}
-
 void AppendGlyph(std::string& out, std::uint8_t code, Charset charset) {
   if (charset == Charset::Cp437) {
     out += Cp437Byte(code);
   } else {
     out += GlyphUtf8(code);
   }
-}
-
-// The cells written before column `column` on the terminal's cursor row, if re-sending
-// them (unchanged, in the pen in force) is shorter than a cursor position.
-bool GapIsCheaperThanMove(const TextScreen& screen, const RenderState& state, int row, int column,
-                          Charset charset) {
-  if (state.Row != row || state.Column <= 0 || state.Column >= column) return false;
-  int bytes = 0;
-  const int limit = CursorPositionSize(row, column);
-  for (int c = state.Column; c < column; ++c) {
-    const Cell& cell = screen.At(row, c);
-    if (!(PenOf(cell, charset) == Pen{state.Fg, state.Bg})) return false;
-    bytes += GlyphSize(cell.Code, charset);
-    if (bytes >= limit) return false;
-  }
-  return true;
 }
 
 void WriteCell(std::string& out, const TextScreen& screen, RenderState& state, int row, int column,
@@ -188,16 +163,7 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
       const int index = TextScreen::Index(row, column);
       // If no change, do not draw.
       if (state.Valid && state.Shown[index] == screen.AllCells()[index]) continue;
-      if (state.Row != row || state.Column != column) {
-        if (GapIsCheaperThanMove(screen, state, row, column, charset)) {
-          for (int c = state.Column; c < column; ++c)
-            WriteCell(out, screen, state, row, c, charset);
-        } else {
-          AppendCursorPosition(out, row, column);
-        }
-      }
-      state.Row = row;
-      state.Column = column;
+      if (state.Row != row || state.Column != column) AppendCursorPosition(out, row, column);
       WriteCell(out, screen, state, row, column, charset);
     }
   }

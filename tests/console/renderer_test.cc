@@ -497,6 +497,25 @@ TEST(Renderer, FullScreenFromClearedStaysWithinTheYardstick) {
   }
 }
 
+TEST(Renderer, SendsOnlyChangedCellsWithOnePositionPerGap) {
+  TextScreen screen;
+  RenderState state;
+  screen.ClearScreen();
+  screen.MoveCursor(4, 1);
+  screen.Print("hello world");
+  RenderChanges(screen, state, Charset::Utf8);
+  screen.MoveCursor(4, 1);
+  screen.Print("H");
+  screen.MoveCursor(4, 7);
+  screen.Print("W");
+  screen.MoveCursor(4, 80);
+  screen.Print("!");
+  screen.MoveCursor(5, 1);
+  screen.Print("?");
+  EXPECT_EQ(RenderChanges(screen, state, Charset::Utf8),
+            "\x1b[4;1HH\x1b[4;7HW\x1b[4;80H!\x1b[5;1H?");
+}
+
 TEST(Renderer, CodePage437SendsRawBytesAndWholeBbsPens) {
   struct Case {
     int fg, bg;

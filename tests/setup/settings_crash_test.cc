@@ -1,0 +1,155 @@
+// Crash consistency of saving: children save on real files and are killed with SIGKILL
+// before or after each step of the save, with writes cut short at many byte offsets. After
+// each kill VELTRANE.INI must be the old file or the new one, whole, by the step reached,
+// and load; a temporary file is left only by a kill between its creation and the rename,
+// is never read, and does not stop the next save.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "console/program_end.h"
+#include "setup/file_system.h"
+#include "setup/settings_file.h"
+#include "setup/temp_directory.h"
+#include "support/memory_file_system.h"
+
+namespace zelkora {
+namespace {
+
+std::string Lines(int count, const std::string& text) {
+  std::string bytes;
+  for (int n = 0; n < count; ++n) bytes += text + std::to_string(n) + "\r\n";
+  return bytes;
+}
+
+SetupState NewState() {
+  SetupState state;
+  for (int n = 1; n <= 33; ++n) state.SettingsLines[n] = "NEW," + std::to_string(n) + " LINE";
+  return state;
+}
+
+enum class Scenario { OverFile, WithoutFile, ThroughLink };
+
+const char* SettingsPath(Scenario scenario) {
+  return scenario == Scenario::ThroughLink ? "conf/real.ini" : "VELTRANE.INI";
+}
+
+void Prepare(const TempDirectory& directory, Scenario scenario, const std::string& old_bytes) {
+  directory.Empty();
+  if (scenario == Scenario::ThroughLink) {
+    std::filesystem::create_directory("conf");
+    std::filesystem::create_symlink("conf/real.ini", "VELTRANE.INI");
+  }
+  if (scenario != Scenario::WithoutFile) WriteFile(SettingsPath(scenario), old_bytes);
+}
+
+// Runs the save in a child that kills itself at `kill_step` (before the step runs, or
+// after it); returns the wait status.
+int SaveInChild(int kill_step, bool after, std::size_t write_limit) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto posix = MakePosixFileSystem();
+    FaultyFileSystem files(*posix);
+    files.SetWriteLimit(write_limit);
+    files.SetHook([&](int step, const std::string&, bool is_after) {
+      if (step == kill_step && is_after == after) ::kill(::getpid(), SIGKILL);
+    });
+    try {
+      SaveSettings(NewState(), files);
+    } catch (const Failure&) {
+      std::_Exit(2);
+    }
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
+  TempDirectory directory;
+  auto posix = MakePosixFileSystem();
+  const std::string old_bytes = Lines(33, "OLD SETTINGS ");
+  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  int runs = 0;
+  std::set<std::string> points;
+  int leftovers = 0;
+
+  for (Scenario scenario : {Scenario::OverFile, Scenario::WithoutFile, Scenario::ThroughLink}) {
+    for (std::size_t write_limit : {std::size_t{0}, std::size_t{61}, std::size_t{200}}) {
+      // The steps of an undisturbed save.
+      Prepare(directory, scenario, old_bytes);
+      FaultyFileSystem probe(*posix);
+      probe.SetWriteLimit(write_limit);
+      SaveSettings(NewState(), probe);
+      const std::vector<std::string> steps = probe.Steps();
+      int rename_step = 0;
+      for (std::size_t k = 0; k < steps.size(); ++k) {
+        if (steps[k].starts_with("Rename")) rename_step = static_cast<int>(k) + 1;
+      }
+      ASSERT_GT(rename_step, 0);
+
+      for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+        for (bool after : {false, true}) {
+          Prepare(directory, scenario, old_bytes);
+          const std::string where = std::to_string(static_cast<int>(scenario)) + " limit " +
+                                    std::to_string(write_limit) + " step " + std::to_string(k) +
+                                    " " + steps[k - 1] + (after ? " after" : " before");
+          int status = SaveInChild(k, after, write_limit);
+          ++runs;
+          points.insert(steps[k - 1].substr(0, steps[k - 1].find(' ')) + "#" + std::to_string(k) +
+                        (after ? "+" : "-") + std::to_string(write_limit));
+          ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
+
+          const bool renamed = k > rename_step || (k == rename_step && after);
+          std::optional<std::string> expected;
+          if (renamed) {
+            expected = new_bytes;
+          } else if (scenario != Scenario::WithoutFile) {
+            expected = old_bytes;
+          }
+          EXPECT_EQ(ReadFile(SettingsPath(scenario)), expected) << where;
+          if (scenario == Scenario::ThroughLink) {
+            EXPECT_TRUE(std::filesystem::is_symlink("VELTRANE.INI")) << where;
+          }
+
+          // The next run loads what is there and saves over it, leftovers or not.
+          SetupState loaded;
+          EXPECT_EQ(std::optional<int>(), [&]() -> std::optional<int> {
+            try {
+              LoadSettings(loaded, *posix);
+              SaveSettings(loaded, *posix);
+            } catch (const Failure& failure) {
+              return failure.Number;
+            }
+            return std::nullopt;
+          }()) << where;
+          EXPECT_EQ(loaded.SettingsLines[1], renamed    ? "NEW,1 LINE"
+                                             : expected ? "OLD SETTINGS 0"
+                                                        : "")
+              << where;
+
+          int temporaries = 0;
+          for (const std::string& name : NamesUnder(".")) temporaries += name.ends_with(".tmp");
+          bool created = false;
+          for (int j = 1; j <= k; ++j) {
+            created |= steps[j - 1].starts_with("CreateNew") && (j < k || after);
+          }
+          EXPECT_EQ(temporaries, created && !renamed ? 1 : 0) << where;
+          leftovers += temporaries;
+        }
+      }
+    }
+  }
+  std::printf("crash consistency: %d killed runs at %zu points, %d left a temporary file\n", runs,
+              points.size(), leftovers);
+  RecordProperty("CrashRuns", runs);
+  RecordProperty("CrashPoints", static_cast<int>(points.size()));
+  EXPECT_GE(runs, 200);
+}
+
+}  // namespace
+}  // namespace zelkora

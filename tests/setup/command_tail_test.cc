@@ -16,7 +16,9 @@ struct TailCase {
   std::string line6;
 };
 
-void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TailCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CommandTailTest : public testing::TestWithParam<TailCase> {};
 

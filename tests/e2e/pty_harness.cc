@@ -108,6 +108,10 @@ struct PtyHarnessCallbacks {
   // program, or a program that asks would wait for ever.
   static void Output(const char* bytes, size_t count, void* user) {
     auto* self = static_cast<PtyHarness*>(user);
+    if (self->captured_keys_ != nullptr) {
+      self->captured_keys_->append(bytes, count);
+      return;
+    }
     if (self->master_ < 0) return;
     while (count > 0) {
       ssize_t n = write(self->master_, bytes, count);
@@ -560,6 +564,15 @@ std::pair<int, int> PtyHarness::CursorPos() const {
   VTermPos pos{0, 0};
   if (state_ != nullptr) vterm_state_get_cursorpos(state_, &pos);
   return {pos.row + 1, pos.col + 1};
+}
+
+std::string PtyHarness::KeySequence(int vterm_key) {
+  std::string bytes;
+  if (vt_ == nullptr) return bytes;
+  captured_keys_ = &bytes;
+  vterm_keyboard_key(vt_, static_cast<VTermKey>(vterm_key), VTERM_MOD_NONE);
+  captured_keys_ = nullptr;
+  return bytes;
 }
 
 termios PtyHarness::TermiosNow() const {

@@ -108,6 +108,9 @@ class PtyHarness {
   bool CursorBlink() const { return cursor_blink_; }
   int Bells() const { return bells_; }
   bool AltScreenUsed() const { return alt_screen_used_; }
+  // The bytes the terminal would send now for a key (a VTermKey), as its modes stand; not
+  // sent to the program.
+  std::string KeySequence(int vterm_key);
   // Every byte that reached the terminal's screen, in order (WriteAsShell's too).
   const std::string& RawOutput() const { return raw_; }
 
@@ -151,6 +154,7 @@ class PtyHarness {
   int bells_ = 0;
   bool alt_screen_used_ = false;
   std::string raw_;
+  std::string* captured_keys_ = nullptr;
 };
 
 // Whether two tty modes are the same in every field a program can change.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <vterm_keycodes.h>
 
 #include "console/console.h"
 #include "e2e/pty_harness.h"
@@ -145,6 +146,31 @@ TEST_F(TerminalTest, CompleteRunLeavesAClearedGreyScreenAndTheTerminalAsFound) {
   ExpectTerminalRestored();
 }
 
+TEST_F(TerminalTest, CursorKeysLeftInApplicationModeAreSetBackToNormal) {
+  h.WriteAsShell("\x1b[?1h\x1b=");  // as a crashed full-screen program leaves them
+  h.Start();
+  ASSERT_EQ(h.KeySequence(VTERM_KEY_UP), "\x1bOA");
+  Run({{Question, "\r"}, {NodeIdQuestion, ""}});
+  EXPECT_EQ(h.KeySequence(VTERM_KEY_UP), "\x1b[A");
+  EXPECT_EQ(h.KeySequence(VTERM_KEY_KP_1), "1");
+  h.Type("@\r");
+  EXPECT_EQ(h.WaitForExit(), 0);
+  ExpectTerminalRestored();
+}
+
+// 80 x 24 is the default size of most terminals: row 25 is simply not shown.
+TEST_F(TerminalTest, CompleteRunOnATwentyFourRowTerminal) {
+  h.SetSize(24, 80);
+  h.Start();
+  Run(FirstRun);
+  ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  ASSERT_TRUE(h.IniFile().has_value());
+  EXPECT_EQ(h.IniFile()->substr(0, 9), "VELT123\r\n");
+  EXPECT_TRUE(SameTermios(h.TermiosBefore(), h.TermiosNow()));
+  EXPECT_TRUE(h.CursorVisible());
+  EXPECT_EQ(h.CursorPos(), (std::pair{1, 1}));
+}
+
 // The early ends: the screen black, VELTRANE.INI as it was.
 struct EarlyEnd {
   const char* Name;
@@ -279,12 +305,15 @@ TEST_F(TerminalTest, StopRestoresTheTerminalAndContinueRepaintsForACompleteRun) 
   EXPECT_TRUE(h.WaitUntil([&] { return SameTermios(h.TermiosBefore(), h.TermiosNow()); }))
       << DescribeTermios(h.TermiosNow());
   EXPECT_TRUE(h.CursorVisible());
+  EXPECT_EQ(h.CursorShape(), 1) << "the answer's underline gave way to the default shape";
   // The shell writes over the screen meanwhile; the program must paint it all again.
   h.WriteAsShell("\x1b[H\x1b[2J[1]+  Stopped                 zelkora\n");
   kill(h.Pid(), SIGCONT);
   ASSERT_TRUE(h.WaitForText(5, 1, NodeIdQuestion)) << h.ScreenDump();
   EXPECT_TRUE(h.WaitUntil([&] { return !SameTermios(h.TermiosBefore(), h.TermiosNow()); }))
       << "raw mode is back";
+  EXPECT_TRUE(h.WaitUntil([&] { return h.CursorVisible() && h.CursorShape() == 2; }))
+      << "the answer's cursor is back";
   EXPECT_TRUE(h.FindText("CREATE or CHANGE the VELTRANE.INI FILE").has_value()) << h.ScreenDump();
   h.Type("\r");
   Run(std::vector<Step>(FirstRun.begin() + 2, FirstRun.end()));

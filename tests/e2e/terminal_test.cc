@@ -153,6 +153,9 @@ TEST_F(TerminalTest, CursorKeysLeftInApplicationModeAreSetBackToNormal) {
   Run({{Question, "\r"}, {NodeIdQuestion, ""}});
   EXPECT_EQ(h.KeySequence(VTERM_KEY_UP), "\x1b[A");
   EXPECT_EQ(h.KeySequence(VTERM_KEY_KP_1), "1");
+  // The terminal's own Up arrow reaches line input as a key without a meaning: one bell.
+  h.Type(h.KeySequence(VTERM_KEY_UP));
+  EXPECT_TRUE(h.WaitUntil([&] { return h.Bells() == 1; })) << h.Bells();
   h.Type("@\r");
   EXPECT_EQ(h.WaitForExit(), 0);
   ExpectTerminalRestored();

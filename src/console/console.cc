@@ -42,9 +42,10 @@ void Console::Repaint() {
 
 std::optional<KeyPress> Console::ReadKey() {
   for (;;) {
+    // A signal that woke the poll leaves only its flag: look at the flags after polling.
+    keyboard_.Poll();
     Flush();
     if (TakeBreak()) return KeyPress{Key::Break, 0};
-    keyboard_.Poll();
     if (!keyboard_.Empty()) return keyboard_.Pop();
     if (keyboard_.AtEnd()) return std::nullopt;
     WaitMore();
@@ -57,8 +58,8 @@ bool Console::KeyWaiting() {
 }
 
 void Console::WaitForKey() {
-  Flush();
   keyboard_.Poll();
+  Flush();
   // A script has no type-ahead: its next key is the one "pressed after the wait began".
   std::size_t waiting = terminal_.InputIsTerminal() ? keyboard_.Size() : 0;
   while (keyboard_.Size() <= waiting) {

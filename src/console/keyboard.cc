@@ -19,7 +19,6 @@ void Keyboard::Poll() {
 
 bool Keyboard::WaitMore(int timeout_ms) {
   std::size_t before = queue_.size();
-  Poll();
   std::string bytes;
   while (queue_.size() == before && !at_end_) {
     if (decoder_.Pending()) {

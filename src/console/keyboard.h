@@ -26,7 +26,8 @@ class Keyboard {
   void Poll();
   // Waits up to timeout_ms (-1: no limit) until at least one more key is queued. Returns
   // early, with nothing new, when a signal woke the terminal. False at the end of input
-  // when nothing new was queued.
+  // when nothing new was queued. It reads before it polls, so that a signal's wake-up
+  // cannot be taken by a poll and lost: callers poll and look at the flags first.
   bool WaitMore(int timeout_ms);
 
   bool Empty() const { return queue_.empty(); }

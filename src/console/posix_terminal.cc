@@ -48,6 +48,9 @@ volatile sig_atomic_t taken_over = 0;      // between Start and Restore
 volatile sig_atomic_t resume_on_cont = 0;  // stopped by SIGTSTP while taken over
 volatile sig_atomic_t output_is_tty = 0;
 volatile sig_atomic_t wrote_sequences = 0;
+// The self-pipe: a flag set just before a wait began would not end the wait, a byte here does.
+int wake_read = -1;
+int wake_write = -1;
 
 void WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
@@ -72,11 +75,22 @@ void RestoreNow() {
 
 void InstallHandlers();
 
+void Wake() {
+  int saved_errno = errno;
+  if (wake_write >= 0) {
+    ssize_t ignored = write(wake_write, "!", 1);  // full pipe: a wake-up is pending anyway
+    (void)ignored;
+  }
+  errno = saved_errno;
+}
+
 void OnBreak(int) {
   break_flag = 1;
+  Wake();
 }
 void OnResize(int) {
   repaint_flag = 1;
+  Wake();
 }
 
 // SIGTERM, SIGHUP, SIGQUIT: restore, then die of the signal so the parent sees it.
@@ -119,6 +133,7 @@ void OnContinue(int) {
     if (output_is_tty) WriteAll(1, SetupSequence, sizeof SetupSequence - 1);
   }
   repaint_flag = 1;
+  Wake();
   errno = saved_errno;
 }
 
@@ -191,6 +206,11 @@ class PosixTerminal final : public Terminal {
       return true;
     }();
     (void)exit_paths;
+    int wake[2];
+    if (wake_read < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+      wake_read = wake[0];
+      wake_write = wake[1];
+    }
     InstallHandlers();
     taken_over = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
@@ -211,11 +231,16 @@ class PosixTerminal final : public Terminal {
 
   bool Read(std::string& out, int timeout_ms) override {
     if (at_end_) return false;
-    pollfd fd{0, POLLIN, 0};
-    int ready = poll(&fd, 1, timeout_ms);
+    pollfd fds[2] = {{0, POLLIN, 0}, {wake_read, POLLIN, 0}};
+    int ready = poll(fds, wake_read >= 0 ? 2 : 1, timeout_ms);
     if (ready < 0) return errno == EINTR;  // a signal woke us: the caller looks at the flags
     if (ready == 0) return true;
     char buffer[4096];
+    if (wake_read >= 0 && (fds[1].revents & POLLIN)) {
+      while (read(wake_read, buffer, sizeof buffer) > 0) {
+      }
+      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return true;
+    }
     ssize_t n = read(0, buffer, sizeof buffer);
     if (n > 0) {
       out.append(buffer, static_cast<size_t>(n));

@@ -21,8 +21,12 @@ void DrawListScreen(TextScreen& screen) {
   for (int item = 1; item <= 27; ++item) {
     screen.MoveCursor(3 + (item - 1) % 14, item <= 14 ? 2 : 42);
     screen.SetColours(11, 0);
-    screen.Print((item < 10 ? " " : "") + std::to_string(item) + ". Door number " +
-                 std::to_string(item * 37 % 100));
+    // Appends, not operator+: g++ 12 at -O3 warns falsely (-Wrestrict) on that chain.
+    std::string text = item < 10 ? " " : "";
+    text += std::to_string(item);
+    text += ". Door number ";
+    text += std::to_string(item * 37 % 100);
+    screen.Print(text);
     if (item % 3 == 0) {
       screen.SetColours(14, 0);
       screen.Print(" \xFB");

@@ -184,8 +184,12 @@ void DrawListScreen(TextScreen& screen) {
     const int column = item <= 14 ? 2 : 42;
     screen.MoveCursor(row, column);
     screen.SetColours(11, 0);
-    screen.Print((item < 10 ? " " : "") + std::to_string(item) + ". Door number " +
-                 std::to_string(item * 37 % 100));
+    // Appends, not operator+: g++ 12 at -O3 warns falsely (-Wrestrict) on that chain.
+    std::string text = item < 10 ? " " : "";
+    text += std::to_string(item);
+    text += ". Door number ";
+    text += std::to_string(item * 37 % 100);
+    screen.Print(text);
     if (item % 3 == 0) {
       screen.SetColours(14, 0);
       screen.Print(" \xFB");

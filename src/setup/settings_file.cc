@@ -81,8 +81,10 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
   // not (one long line of any size, say) stops at the speed of reading, holding nothing.
   auto buffer = PageAlignedBuffer(ReadBufferSize);
   std::optional<SettingsValues> values;
+  SettingsSizes sizes{};
   for (bool keep_values : {false, true}) {
     SettingsReader reader(status.Size, keep_values);
+    if (keep_values) reader.ReserveExactly(sizes);
     for (std::uint64_t offset = 0;;) {
       std::size_t got = 0;
       error = files.Read(handle, offset, buffer.get(), ReadBufferSize, got);
@@ -94,6 +96,7 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
       if (got == 0 || !reader.Feed(std::string_view(buffer.get(), got))) break;
     }
     values = reader.Finish();
+    sizes = reader.Sizes();
     if (!values) break;
   }
   error = files.Close(handle);

@@ -154,8 +154,13 @@ std::optional<SettingsValues> SettingsReader::Finish() {
 
 void SettingsReader::Append(const char* from, const char* to) {
   std::size_t length = static_cast<std::size_t>(to - from);
-  if (length == 0 || !keep_values_) return;
+  if (length == 0) return;
+  sizes_[count_] += length;
+  if (!keep_values_) return;
   std::string& value = values_[count_];
+  if (have_exact_ && value.capacity() < exact_[count_] && exact_[count_] < value.max_size()) {
+    value.reserve(static_cast<std::size_t>(exact_[count_]));
+  }
   if (value.capacity() - value.size() < length) {
     // Reserve room for the rest of the data at once: pages never written cost nothing,
     // while growing by doubling would copy the value and could hold two copies at a time.

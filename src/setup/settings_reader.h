@@ -20,6 +20,7 @@
 namespace zelkora {
 
 using SettingsValues = std::array<std::string, SettingsLineCount>;
+using SettingsSizes = std::array<std::uint64_t, SettingsLineCount>;
 
 class SettingsReader {
  public:
@@ -35,6 +36,15 @@ class SettingsReader {
   // The end of the data: the 33 values (empty ones unless kept), or nullopt when it came
   // before the 33rd began.
   std::optional<SettingsValues> Finish();
+
+  // The bytes each value took before trimming, as far as the data was fed.
+  const SettingsSizes& Sizes() const { return sizes_; }
+  // Sizes from an earlier pass over the same data: each value then reserves exactly its
+  // room once, and is never copied into a smaller block afterwards.
+  void ReserveExactly(const SettingsSizes& sizes) {
+    exact_ = sizes;
+    have_exact_ = true;
+  }
 
  private:
   enum class State {
@@ -58,6 +68,9 @@ class SettingsReader {
   State state_ = State::BeforeValue;
   int count_ = 0;  // values complete
   SettingsValues values_;
+  SettingsSizes sizes_{};
+  SettingsSizes exact_{};
+  bool have_exact_ = false;
 };
 
 }  // namespace zelkora

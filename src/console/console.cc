@@ -59,6 +59,7 @@ bool Console::KeyWaiting() {
 
 void Console::WaitForKey() {
   keyboard_.Poll();
+  keyboard_.Settle();  // an Esc typed before the wait is one of the keys already waiting
   Flush();
   // A script has no type-ahead: its next key is the one "pressed after the wait began".
   std::size_t waiting = terminal_.InputIsTerminal() ? keyboard_.Size() : 0;
@@ -69,6 +70,7 @@ void Console::WaitForKey() {
 
 void Console::DiscardKeys() {
   keyboard_.Clear();
+  terminal_.TakeBreak();  // a Ctrl-Break not acted on yet is a key waiting too
 }
 
 bool Console::TakeBreak() {

@@ -38,6 +38,10 @@ bool Keyboard::WaitMore(int timeout_ms) {
   return queue_.size() > before || !at_end_;
 }
 
+void Keyboard::Settle() {
+  while (decoder_.Pending() && !at_end_) SettlePartial();
+}
+
 KeyPress Keyboard::Pop() {
   KeyPress key = queue_.front();
   queue_.pop_front();

@@ -34,6 +34,9 @@ class Keyboard {
   std::size_t Size() const { return queue_.size(); }
   const KeyPress& Front() const { return queue_.front(); }
   KeyPress Pop();
+  // Finishes a partial sequence (a lone Esc, say) as WaitMore would, so that it is counted
+  // among the queued keys; waits only for the rest of that sequence.
+  void Settle();
   // Drops the queued keys, the decoder's partial sequence and the system's type-ahead.
   void Clear();
   // The input has ended and every key before the end has been queued.

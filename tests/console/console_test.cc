@@ -62,6 +62,17 @@ TEST(Console, WaitForKeyOnATerminalIgnoresKeysAlreadyWaitingAndConsumesNothing) 
   EXPECT_EQ(con.ReadKey(), Ch('c'));
 }
 
+TEST(Console, WaitForKeyIsNotEndedByAnEscTypedBeforeIt) {
+  // A lone Esc waits for the rest of a possible sequence: it is still a key typed ahead.
+  ScriptTerminal term("\x1b", true);
+  term.Later("c").Later("d");
+  Console con(term);
+  con.WaitForKey();
+  EXPECT_EQ(term.Unread(), "d") << "the wait ended on c, not on the Esc";
+  EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Esc, 0}));
+  EXPECT_EQ(con.ReadKey(), Ch('c'));
+}
+
 TEST(Console, WaitForKeyOnATerminalEndsAtTheEndOfInput) {
   ScriptTerminal term("a", true);
   Console con(term);

@@ -42,7 +42,7 @@ class Console {
   // Flushes, then waits for a key pressed after the wait began; consumes nothing. When
   // input is not a terminal it ends on the next key of the input, or at its end.
   void WaitForKey();
-  // Drops every key waiting, in the queue and in the system.
+  // Drops every key waiting, in the queue and in the system, and a Ctrl-Break not taken.
   void DiscardKeys();
   // A Ctrl-Break (SIGINT) arrived since the last call.
   bool TakeBreak();

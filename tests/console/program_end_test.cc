@@ -134,6 +134,15 @@ TEST(ReportFailureTest, OnTheTakenScreenTheReportIsPlainTextThenTheKeyWait) {
   EXPECT_TRUE(terminal.Output().ends_with("\x1b[9;1H")) << terminal.Output();
 }
 
+TEST(ReportFailureTest, ABreakFromBeforeTheKeyWaitDoesNotEndIt) {
+  ScriptTerminal terminal("", true);
+  terminal.Later("k");
+  TakenOver run(terminal);
+  terminal.BreakNow();  // Ctrl-Break while the report was drawn: no answer reads it any more
+  EXPECT_EQ(StatusOf([&] { ReportFailure(run.console, FailureAt(57)); }), 255);
+  EXPECT_EQ(terminal.Unread(), "") << "the wait needed the key pressed after it began";
+}
+
 TEST(ReportFailureTest, BeforeTheTakeoverTheReportGoesToTheTerminalsOwnCursor) {
   ScriptTerminal terminal("", true);
   terminal.Later("k");

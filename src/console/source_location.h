@@ -6,8 +6,7 @@
 
 #include <source_location>
 
-// The fuzz builds force in a stand-in of their own first.
-#if !defined(__cpp_lib_source_location) && !defined(ZELKORA_FUZZ_SOURCE_LOCATION_COMPAT_H_)
+#if !defined(__cpp_lib_source_location)
 #include <cstdint>
 
 namespace std {

@@ -17,7 +17,7 @@ std::string DirectoryText(std::string_view answer) {
 }
 
 bool BreaksValue(std::string_view answer) {
-  return answer.find_first_of(std::string_view(",\x1A", 2)) != std::string_view::npos;
+  return answer.find_first_of(std::string_view(",\r\n\x1A", 4)) != std::string_view::npos;
 }
 
 bool BreaksDirectory(std::string_view answer) {

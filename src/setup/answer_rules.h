@@ -1,6 +1,7 @@
 // The few fixed rules that every typed answer goes through before it is stored: upper-casing,
 // the tidy end of a directory, and the refusal of answers that would not read back from
-// VELTRANE.INI as the same value (a comma, a Ctrl-Z, or a directory that reads as quoted).
+// VELTRANE.INI as the same value (a comma, a line end, a Ctrl-Z, or a directory that reads as
+// quoted).
 #ifndef ZELKORA_SETUP_ANSWER_RULES_H_
 #define ZELKORA_SETUP_ANSWER_RULES_H_
 
@@ -17,7 +18,8 @@ std::string UpperCase(std::string_view text);
 // Trailing blanks (32 only) removed, then a backslash appended unless the text ends in one.
 std::string DirectoryText(std::string_view answer);
 
-// True when the answer holds a comma or a Ctrl-Z (26): the reader would split it or stop.
+// True when the answer holds a comma, a CR or LF (typed as the glyphs of codes 13 and 10) or
+// a Ctrl-Z (26): the reader would split it or stop.
 bool BreaksValue(std::string_view answer);
 // As BreaksValue, and also when the first byte after the leading blanks is a double quote:
 // the reader skips those blanks and would read the rest as a quoted value.

@@ -172,6 +172,7 @@ TEST(AskDoorDetails, StoresTheAnswersByTheirRules) {
       {"quotes_are_not_at_a_line_start", "\"a\r\"d\r", "\"A", "\"D\\", 0},
       {"cfg_comma_asked_again", "a,b\rok\rc:\\d\r", "OK", "C:\\D\\", 1},
       {"cfg_ctrl_z_asked_again", "a\x1a\rok\rc:\\d\r", "OK", "C:\\D\\", 1},
+      {"cfg_quote_and_cr_glyph_asked_again", "\"\xe2\x99\xaa\rok\rc:\\d\r", "OK", "C:\\D\\", 1},
       {"directory_comma_asked_again", "ok\rc:\\d,x\rc:\\d\r", "OK", "C:\\D\\", 1},
       {"directory_ctrl_z_asked_again", "ok\r\x1a\r\r", "OK", "\\", 1},
   };

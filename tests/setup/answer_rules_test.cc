@@ -41,6 +41,8 @@ TEST(AnswerRules, RefusesWhatWouldNotReadBack) {
       {"A,B", true, true},
       {",", true, true},
       {std::string("AB\x1A"), true, true},
+      {"A\rB", true, true},  // codes 13 and 10 type as the glyphs of their cells
+      {"A\n", true, true},
       {"\"C:\\X", false, true},
       {"  \"C:\\X", false, true},   // the reader skips the blanks
       {"\t\"C:\\X", false, false},  // but not a tab

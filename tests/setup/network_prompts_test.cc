@@ -160,6 +160,10 @@ TEST(PromptCycle, RefusesAnswersThatWouldNotReadBack) {
   } cases[] = {
       {"id_comma", NodeIdPrompt, 1, "1,2\r123\r", "", "VELT123"},
       {"id_ctrl_z", NodeIdPrompt, 1, "12\x1a\r123\r", "", "VELT123"},
+      // Codes 10 and 13 typed as their glyphs; beside a quote no writing could keep them.
+      {"id_quote_and_lf_glyph", NodeIdPrompt, 1, "\"\xe2\x97\x99\r123\r", "", "VELT123"},
+      {"dir_quote_and_cr_glyph", OutboundDirPrompt, 4, "c:\\\"\xe2\x99\xaa\rc:\\out\r", "",
+       "C:\\OUT\\"},
       {"id_comma_over_a_value", NodeIdPrompt, 1, "1,2\r\r", "VELT999", "VELT999"},
       {"dir_comma", InboundDirPrompt, 3, "c:\\a,b\rc:\\in\r", "", "C:\\IN\\"},
       {"dir_ctrl_z", OutboundDirPrompt, 4, "c:\\a\x1a\rc:\\out\r", "", "C:\\OUT\\"},

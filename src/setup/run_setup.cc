@@ -17,6 +17,7 @@ namespace zelkora {
 namespace {
 
 constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
+constexpr int IllegalFunctionCall = 5;
 constexpr int OutOfMemory = 7;
 
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
@@ -25,6 +26,11 @@ constexpr int OutOfMemory = 7;
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
+  // A hub directory with a Ctrl-Z, or with a double quote beside a comma or line end, has
+  // no writing on line 6 that reads back: refuse the tail before anything is read or drawn.
+  if (!CanBeWritten(HubDirectory(state.CommandTail, state.HubMode))) {
+    ErrorStop(IllegalFunctionCall);
+  }
 
   LoadSettings(state, files);
   InitSelectionMarks(state);

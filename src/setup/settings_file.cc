@@ -32,12 +32,6 @@ bool StartsWithQuote(std::string_view text) {
   return first != std::string_view::npos && text[first] == '"';
 }
 
-// Whether the reader gives `text` back (up to the blanks and tabs it trims) once written.
-[[maybe_unused]] bool CanBeWritten(std::string_view text) {
-  if (text.find('\x1a') != std::string_view::npos) return false;
-  return !(NeedsQuotes(text) && text.find('"') != std::string_view::npos);
-}
-
 // "dir/" for "dir/name", "" for a bare name.
 std::string DirectoryPrefix(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -184,6 +178,11 @@ void RewriteInPlace(FileSystem& files, const std::string& path, std::string_view
 
 }  // namespace
 
+bool CanBeWritten(std::string_view text) {
+  if (text.find('\x1a') != std::string_view::npos) return false;
+  return !(NeedsQuotes(text) && text.find('"') != std::string_view::npos);
+}
+
 std::optional<std::array<std::string, SettingsLineCount>> ReadSettingsValues(
     std::string_view data) {
   SettingsReader reader(data.size());
@@ -198,7 +197,7 @@ std::string FormatSettings(const SettingsImage& lines) {
   bytes.reserve(size);
   for (int n = 1; n <= SettingsLineCount; ++n) {
     const std::string& text = lines[n];
-    assert(CanBeWritten(text) && "no prompt and no reading makes such a line");
+    assert(CanBeWritten(text) && "no prompt, no reading and no command tail makes such a line");
     if (NeedsQuotes(text)) {
       bytes += '"';
       bytes += text;

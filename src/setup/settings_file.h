@@ -23,11 +23,15 @@ constexpr std::string_view SettingsFileName = "VELTRANE.INI";
 // the 33rd value begins (error 62).
 std::optional<std::array<std::string, SettingsLineCount>> ReadSettingsValues(std::string_view data);
 
+// Whether some writing of `text` as a line reads back as it (up to the blanks and tabs the
+// reader trims): false for a byte 26, or a double quote together with a comma, CR or LF.
+bool CanBeWritten(std::string_view text);
+
 // The exact bytes SaveSettings writes. A line holding a comma, CR or LF is written between
 // double quotes; a line whose first character after its blanks is a double quote gets a
 // leading tab (which the reader drops) so that it does not read as quoted; every other
 // line is written byte for byte. Contract: no line holds a byte 26, and no line holding a
-// comma, CR or LF also holds a double quote; neither the prompts nor the reader make one.
+// comma, CR or LF also holds a double quote (CanBeWritten); nothing that a run stores makes one.
 std::string FormatSettings(const SettingsImage& lines);
 
 // Fills the 33 settings lines from VELTRANE.INI, or with empty texts when there is no

@@ -206,6 +206,43 @@ TEST(RunSetup, FileThatCannotBeReadStopsTheRunBeforeAnyScreen) {
   EXPECT_EQ(rig.terminal.Output().find("TAMBROK"), std::string::npos);
 }
 
+// A hub directory that line 6 could not hold so that it reads back stops the run at once;
+// a comma or a line end alone is written between quotes and goes through.
+TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
+  const std::string before = IniBytes(TypicalLines());
+  struct {
+    const char* name;
+    std::string command_line;
+    std::optional<std::string> line6;  // none: the run stops
+  } cases[] = {
+      {"quote_and_comma", "c:\\\"a,b", std::nullopt},
+      {"quote_and_line_feed", "c:\\\"a\nb", std::nullopt},
+      {"ctrl_z", "c:\\hub\x1a", std::nullopt},
+      {"comma_only", "c:\\a,b", "C:\\A,B\\"},
+      {"quote_only", "\"c:\\hub", "\"C:\\HUB\\"},
+      {"short_tail_is_not_looked_at", "\",\x1a", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenRig rig("\r\r\r\r\rx\r ");
+    const RunResult result = RunWhole(rig, before, c.command_line);
+    if (c.line6) {
+      EXPECT_EQ(result.Status, 0);
+      ASSERT_TRUE(result.File);
+      const auto values = ReadSettingsValues(*result.File);
+      ASSERT_TRUE(values);
+      EXPECT_EQ((*values)[5], *c.line6);
+      EXPECT_EQ((*values)[6], TypicalLines()[6]);
+      continue;
+    }
+    EXPECT_EQ(result.Status, 255);
+    EXPECT_EQ(result.File, before);
+    EXPECT_FALSE(rig.console.Screen.TakenOver());
+    EXPECT_NE(rig.terminal.Output().find("Illegal function call in module ZELKORA  at address "),
+              std::string::npos);
+  }
+}
+
 TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
   const std::string before = IniBytes(TypicalLines());
   ScreenRig rig("\r\r\r\r\rx\r ");

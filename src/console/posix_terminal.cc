@@ -94,8 +94,8 @@ void OnResize(int) {
 }
 
 // SIGTERM, SIGHUP, SIGQUIT: restore, then die of the signal so the parent sees it.
-void OnFatal(int sig) {
-  RestoreNow();
+// The signal's default action, now: it is blocked while its handler runs.
+void RaiseWithDefault(int sig) {
   signal(sig, SIG_DFL);
   sigset_t unblock;
   sigemptyset(&unblock);
@@ -104,18 +104,18 @@ void OnFatal(int sig) {
   raise(sig);
 }
 
+void OnFatal(int sig) {
+  RestoreNow();
+  RaiseWithDefault(sig);
+}
+
 // Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill: stop as asked, with
 // the shell's terminal modes back.
 void OnStop(int) {
   int saved_errno = errno;
   resume_on_cont = taken_over;
   RestoreNow();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(SIGTSTP);
+  RaiseWithDefault(SIGTSTP);
   errno = saved_errno;
 }
 

@@ -16,28 +16,12 @@
 #include "screens/instruction_screen.h"
 #include "setup/network_prompts.h"
 #include "setup/settings_file.h"
+#include "support/run_fixture.h"
 
 namespace zelkora {
 namespace {
 
 using Lines = std::array<std::string, 33>;
-
-std::string IniBytes(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-Lines FirstRunLines() {
-  Lines lines;
-  lines[0] = "VELT123";
-  lines[1] = "NODE";
-  lines[2] = "C:\\VELTIN\\";
-  lines[3] = "C:\\VELTOUT\\";
-  lines[4] = "C:\\UTILITY\\";
-  lines[6] = "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\";
-  return lines;
-}
 
 // The terminal's index of a PC palette colour: PC bits are blue, green, red; the
 // terminal's red, green, blue.
@@ -213,12 +197,12 @@ TEST_F(RunTest, TypicalFirstRunScreenByScreen) {
   for (const PlacedText& text : CompletionTexts) EXPECT_TRUE(Shows(h, text));
   EXPECT_TRUE(ShowsAt(h, 1, 24, 15, 0, " "));
   EXPECT_TRUE(ShowsAt(h, 1, 56, 15, 0, " "));
-  EXPECT_EQ(h.IniFile(), IniBytes(FirstRunLines()));  // written before the screen
+  EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));  // written before the screen
 
   EXPECT_EQ(PressKeyToEnd(), 0);
   EXPECT_TRUE(BlankScreen(h, 7));
   EXPECT_EQ(h.CursorPos(), (std::pair{1, 1}));
-  EXPECT_EQ(h.IniFile(), IniBytes(FirstRunLines()));
+  EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));
 }
 
 TEST_F(RunTest, HubRunSkipsTheIdAndOffersTheHubDoors) {
@@ -249,7 +233,7 @@ TEST_F(RunTest, HubRunSkipsTheIdAndOffersTheHubDoors) {
 }
 
 TEST_F(RunTest, SecondRunKeepsEntriesAndChangesTheDoors) {
-  h.WriteIni(IniBytes(FirstRunLines()));
+  h.WriteIni(IniBytes(TypicalRunLines()));
   h.Start();
   Answer(21, 73, "\r");
   Ready(5, 33);
@@ -271,7 +255,7 @@ TEST_F(RunTest, SecondRunKeepsEntriesAndChangesTheDoors) {
   WaitForMark(24, 0xFB);
   h.Type("x\r");
   EXPECT_EQ(PressKeyToEnd(), 0);
-  Lines expected = FirstRunLines();
+  Lines expected = TypicalRunLines();
   expected[3] = "D:\\NEW OUT\\";
   expected[6] = "";
   expected[7] = "LANTERN||C:\\LANTERN\\";
@@ -292,7 +276,7 @@ class EarlyEndRunTest : public RunTest,
 TEST_P(EarlyEndRunTest, LeavesTheFileAsItWasAndTheScreenBlack) {
   const auto& [end, with_file] = GetParam();
   const std::optional<std::string> before =
-      with_file ? std::optional<std::string>(IniBytes(FirstRunLines())) : std::nullopt;
+      with_file ? std::optional<std::string>(IniBytes(TypicalRunLines())) : std::nullopt;
   if (before) h.WriteIni(*before);
   h.Start();
   for (const auto& [row, column, keys] : end.steps) {
@@ -356,13 +340,13 @@ TEST_F(RunTest, DirectoryWithAQuoteAfterBlanksIsRefused) {
   h.Type("x\r");
   EXPECT_EQ(PressKeyToEnd(), 0);
   EXPECT_EQ(h.Bells(), bells + 1);
-  EXPECT_EQ(h.IniFile(), IniBytes(FirstRunLines()));
+  EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));
 }
 
 // A hand-edited value between quotes that holds a comma is written back between quotes,
 // so every later line stays on its own line.
 TEST_F(RunTest, QuotedValueWithACommaSurvivesARunThatKeepsEverything) {
-  std::string before = IniBytes(FirstRunLines());
+  std::string before = IniBytes(TypicalRunLines());
   before.replace(before.find("C:\\VELTIN\\"), 10, "\"C:\\A,B\\\"");
   h.WriteIni(before);
   h.Start();
@@ -378,7 +362,7 @@ TEST_F(RunTest, QuotedValueWithACommaSurvivesARunThatKeepsEverything) {
   const std::optional<std::string> after = h.IniFile();
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, before);
-  Lines expected = FirstRunLines();
+  Lines expected = TypicalRunLines();
   expected[2] = "C:\\A,B\\";
   EXPECT_EQ(ReadSettingsValues(*after), std::optional<Lines>(expected));
 }

@@ -20,6 +20,7 @@
 #include "setup/settings_file.h"
 #include "setup/temp_directory.h"
 #include "support/memory_file_system.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
@@ -28,15 +29,6 @@ std::string Lines(int count, const std::string& text) {
   std::string bytes;
   for (int n = 0; n < count; ++n) bytes += text + "\r\n";
   return bytes;
-}
-
-std::optional<int> StopOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const Failure& failure) {
-    return failure.Number;
-  }
-  return std::nullopt;
 }
 
 SettingsImage LoadFrom(FileSystem& files) {

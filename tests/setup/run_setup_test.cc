@@ -15,26 +15,11 @@ namespace {
 
 using Lines = std::array<std::string, 33>;
 
-// The Overview's first run: Enter, ID 123, three directories, door 1, x, a key.
-constexpr const char* TypicalKeys =
-    "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\rgame.cfg\rc:\\doors\\game\rx\r ";
-
-Lines TypicalLines() {
-  Lines lines;
-  lines[0] = "VELT123";
-  lines[1] = "NODE";
-  lines[2] = "C:\\VELTIN\\";
-  lines[3] = "C:\\VELTOUT\\";
-  lines[4] = "C:\\UTILITY\\";
-  lines[6] = "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\";
-  return lines;
-}
-
 TEST(RunSetup, TypicalFirstRunCreatesTheFileAndEndsLightGreyOnBlack) {
-  ScreenRig rig(TypicalKeys);
+  ScreenRig rig(TypicalRunKeys);
   const RunResult result = RunWhole(rig, std::nullopt);
   EXPECT_EQ(result.Status, 0);
-  EXPECT_EQ(result.File, IniBytes(TypicalLines()));
+  EXPECT_EQ(result.File, IniBytes(TypicalRunLines()));
   EXPECT_EQ(result.Bells, 0);
   const TextScreen& screen = rig.console.Screen;
   EXPECT_TRUE(BlankAndBlack(screen));
@@ -47,11 +32,11 @@ TEST(RunSetup, TypicalFirstRunCreatesTheFileAndEndsLightGreyOnBlack) {
 
 // Lines 1 (hub mode), 2 and 6 come from the mode and the tail, whatever the file held.
 TEST(RunSetup, ModeSetsLinesOneTwoAndSix) {
-  Lines hub_file = TypicalLines();
+  Lines hub_file = TypicalRunLines();
   hub_file[0] = "VELTRANE.ALL";
   hub_file[1] = "HUB";
   hub_file[5] = "C:\\OLDHUB\\";
-  Lines node_file = TypicalLines();
+  Lines node_file = TypicalRunLines();
   node_file[5] = "JUNK";
   struct {
     const char* name;
@@ -98,7 +83,7 @@ TEST(RunSetup, HubRunGoesStraightToTheInboundPromptAndOffersDoors25To27) {
 }
 
 TEST(RunSetup, HubOnlyEntriesOutsideHubModeAreKeptAndCount) {
-  Lines file = TypicalLines();
+  Lines file = TypicalRunLines();
   file[6] = "";
   file[30] = "SCRNDRW|A|C:\\A\\";
   file[32] = "SLOTS|B|C:\\B\\";
@@ -120,7 +105,7 @@ TEST(RunSetup, FinishingWithNoDoorBringsTheScreenBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Lines file = TypicalLines();
+    Lines file = TypicalRunLines();
     file[6] = "PEBBLPY|OLD|C:\\OLD\\";
     const bool starts_with_door = std::string(c.name).find("removing") == 0;
     if (!starts_with_door) file[6] = "";
@@ -160,7 +145,7 @@ TEST(RunSetup, EarlyExitsWriteNothing) {
   };
   for (bool with_file : {false, true}) {
     const std::optional<std::string> file =
-        with_file ? std::optional<std::string>(IniBytes(TypicalLines())) : std::nullopt;
+        with_file ? std::optional<std::string>(IniBytes(TypicalRunLines())) : std::nullopt;
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (with_file ? " with a file" : " without a file"));
       ScreenRig rig(with_file ? c.keys_with_file : c.keys_without_file);
@@ -184,7 +169,7 @@ TEST(RunSetup, RefusedAnswersRingOnceEachAndAreAskedAgain) {
       std::nullopt);
   ASSERT_EQ(result.Status, 0);
   EXPECT_EQ(result.Bells, 6);
-  EXPECT_EQ(result.File, IniBytes(TypicalLines()));
+  EXPECT_EQ(result.File, IniBytes(TypicalRunLines()));
 }
 
 bool OnScreen(const TextScreen& screen, std::string_view text) {
@@ -209,7 +194,7 @@ TEST(RunSetup, FileThatCannotBeReadStopsTheRunBeforeAnyScreen) {
 // A hub directory that line 6 could not hold so that it reads back stops the run at once;
 // a comma or a line end alone is written between quotes and goes through.
 TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
-  const std::string before = IniBytes(TypicalLines());
+  const std::string before = IniBytes(TypicalRunLines());
   struct {
     const char* name;
     std::string command_line;
@@ -232,7 +217,7 @@ TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
       const auto values = ReadSettingsValues(*result.File);
       ASSERT_TRUE(values);
       EXPECT_EQ((*values)[5], *c.line6);
-      EXPECT_EQ((*values)[6], TypicalLines()[6]);
+      EXPECT_EQ((*values)[6], TypicalRunLines()[6]);
       continue;
     }
     EXPECT_EQ(result.Status, 255);
@@ -244,7 +229,7 @@ TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
 }
 
 TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
-  const std::string before = IniBytes(TypicalLines());
+  const std::string before = IniBytes(TypicalRunLines());
   ScreenRig rig("\r\r\r\r\rx\r ");
   MemoryFileSystem files;
   files.SetFile(before, 0444);

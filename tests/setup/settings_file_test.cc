@@ -12,6 +12,7 @@
 
 #include "console/program_end.h"
 #include "support/memory_file_system.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
@@ -33,16 +34,6 @@ SettingsImage Image(std::initializer_list<std::pair<int, std::string>> lines) {
   SettingsImage image;
   for (const auto& [line, text] : lines) image[line] = text;
   return image;
-}
-
-// The error number the body stopped with, or nothing when it completed.
-std::optional<int> StopOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const Failure& failure) {
-    return failure.Number;
-  }
-  return std::nullopt;
 }
 
 SetupState Loaded(MemoryFileSystem& files) {

@@ -40,6 +40,17 @@ RunResult RunWhole(std::string_view keys, const std::optional<std::string>& ini,
   return RunWhole(rig, ini, command_line);
 }
 
+std::array<std::string, 33> TypicalRunLines() {
+  std::array<std::string, 33> lines;
+  lines[0] = "VELT123";
+  lines[1] = "NODE";
+  lines[2] = "C:\\VELTIN\\";
+  lines[3] = "C:\\VELTOUT\\";
+  lines[4] = "C:\\UTILITY\\";
+  lines[6] = "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\";
+  return lines;
+}
+
 std::string IniBytes(const std::array<std::string, 33>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";

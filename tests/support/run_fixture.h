@@ -48,6 +48,12 @@ RunResult RunWhole(std::string_view keys, const std::optional<std::string>& ini,
 // Joins 33 lines, each with CR LF: the bytes of a file written without quoting.
 std::string IniBytes(const std::array<std::string, 33>& lines);
 
+// The typical first run: Enter, ID 123, three directories, door 1 with its details, x, a key;
+// and the 33 lines it writes.
+constexpr const char* TypicalRunKeys =
+    "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\rgame.cfg\rc:\\doors\\game\rx\r ";
+std::array<std::string, 33> TypicalRunLines();
+
 // The 80 codes of a row; `count` codes from a column.
 std::string RowText(const TextScreen& screen, int row);
 std::string TextAt(const TextScreen& screen, int row, int column, int count);

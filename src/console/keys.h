@@ -24,9 +24,9 @@ enum class Key {
   CtrlJ,
   CtrlT,
   CtrlC,
-  Break,     // Ctrl-Break: a SIGINT from outside, not a byte
-  Function,  // F1 to F12: Code holds 1 to 12; does nothing
-  NoMeaning, // arrows up and down, PgUp, Alt keys, unknown sequences...: one beep
+  Break,      // Ctrl-Break: a SIGINT from outside, not a byte
+  Function,   // F1 to F12: Code holds 1 to 12; does nothing
+  NoMeaning,  // arrows up and down, PgUp, Alt keys, unknown sequences...: one beep
 };
 
 struct KeyPress {

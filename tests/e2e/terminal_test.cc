@@ -3,7 +3,9 @@
 // never act on the terminal.
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -376,6 +378,75 @@ TEST_F(TerminalTest, EscapeBytesFromTheFileShowAsGlyphsAndNeverAct) {
   h.Type("@\r");
   EXPECT_EQ(h.WaitForExit(), 0);
   EXPECT_EQ(h.IniFile(), ini);
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, ControlBytesTypedIntoAnAnswerShowAsGlyphsAndSequencesAreNotText) {
+  h.Start();
+  Run({{Question, "\r"}});
+  ASSERT_TRUE(h.WaitForText(5, 1, NodeIdQuestion)) << h.ScreenDump();
+  const int bells = h.Bells();
+  // Ctrl-A and Ctrl-Z are typed characters; a colour sequence and the alternate screen's
+  // are keys without a meaning (one bell each), never text.
+  h.Type("\x01");
+  h.Type("\x1b[31m");
+  h.Type("\x1b[?1049h");
+  h.Type("\x1a");
+  ASSERT_TRUE(h.WaitUntil([&] { return h.Cell(5, 34).Code == 26; })) << h.ScreenDump();
+  EXPECT_EQ(h.Cell(5, 33).Code, 1) << h.ScreenDump();
+  EXPECT_EQ(h.RowText(5).substr(32, 4), std::string("\x01\x1a  ", 4)) << h.ScreenDump();
+  EXPECT_EQ(h.Bells(), bells + 2);
+  EXPECT_FALSE(h.AltScreenUsed());
+  h.Type("\x15@\r");  // Ctrl-U erases the answer; "@" abandons the run
+  EXPECT_EQ(h.WaitForExit(), 0);
+  EXPECT_EQ(h.IniFile(), std::nullopt);
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalTest, ALineOfAHundredThousandCharactersIsShownAndTheRunGoesOn) {
+  std::string ini = EarlierIni();
+  const std::string long_id = "VELT" + std::string(100000 - 4, 'L');
+  ini.replace(0, 5, long_id);
+  h.WriteIni(ini);
+  h.Start();
+  Run({{Question, "\r"}});
+  // The entry wraps and scrolls the screen; the question follows it.
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(NodeIdQuestion).has_value(); }))
+      << h.ScreenDump();
+  EXPECT_TRUE(h.FindText(std::string(80, 'L')).has_value()) << h.ScreenDump();
+  h.Type("\r");
+  Run({{InboundQuestion, "@\r"}});
+  EXPECT_EQ(h.WaitForExit(), 0);
+  EXPECT_EQ(h.IniFile(), ini);
+  ExpectTerminalRestored();
+}
+
+// Files of random bytes either stop with the report or reach the instruction screen; the
+// program never hangs or dies, and the file is never changed.
+TEST_F(TerminalTest, BinaryGarbageInTheFileStopsCleanlyOrIsShownAsGlyphs) {
+  std::string garbage;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    garbage += static_cast<char>(seed >> 24);
+  }
+  garbage.erase(std::remove(garbage.begin(), garbage.end(), '\x1a'), garbage.end());
+  for (int i = 0; i < 40; ++i) garbage += "\r\n";  // enough line ends for 33 values
+  h.WriteIni(garbage);
+  h.Start();
+  ASSERT_TRUE(h.WaitUntil([&] {
+    return h.FindText(Question).has_value() || h.FindText(KeyWait).has_value() || !h.Running();
+  })) << h.ScreenDump();
+  ASSERT_TRUE(h.Running()) << h.ScreenDump();
+  if (h.FindText(Question)) {
+    h.Type("\r");
+    Run({{NodeIdQuestion, "@\r"}});
+    EXPECT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  } else {
+    EXPECT_EQ(PressKeyUntilExit(), 255);
+  }
+  EXPECT_EQ(h.IniFile(), garbage);
+  EXPECT_FALSE(h.AltScreenUsed());
   ExpectTerminalRestored();
 }
 

@@ -7,42 +7,10 @@
 
 #include "console/renderer.h"
 #include "console/text_screen.h"
+#include "support/list_screen.h"
 
 namespace zelkora {
 namespace {
-
-// A screen of the program's kind: a title bar, a two-column list with marks, hint rows.
-void DrawListScreen(TextScreen& screen) {
-  screen.SetColours(7, 0);
-  screen.ClearScreen();
-  screen.SetColours(15, 1);
-  screen.Print(Blanks(80));
-  screen.CentredPrint(1, "Door Selection");
-  for (int item = 1; item <= 27; ++item) {
-    screen.MoveCursor(3 + (item - 1) % 14, item <= 14 ? 2 : 42);
-    screen.SetColours(11, 0);
-    // Appends, not operator+: g++ 12 at -O3 warns falsely (-Wrestrict) on that chain.
-    std::string text = item < 10 ? " " : "";
-    text += std::to_string(item);
-    text += ". Door number ";
-    text += std::to_string(item * 37 % 100);
-    screen.Print(text);
-    if (item % 3 == 0) {
-      screen.SetColours(14, 0);
-      screen.Print(" \xFB");
-    }
-  }
-  screen.SetColours(13, 0);
-  screen.CentredPrint(19, "Type a number to add or remove a door, X when done, @ to quit");
-  screen.SetColours(14, 1);
-  screen.MoveCursor(24, 1);
-  screen.Print(Blanks(80));
-  screen.CentredPrint(24, "Enter number:");
-  screen.SetColours(14, 0);
-  screen.MoveCursor(21, 3);
-  screen.Print("Your choice: ");
-  screen.SetColours(15, 0);
-}
 
 const char* Name(Charset charset) {
   return charset == Charset::Utf8 ? "UTF-8" : "cp437";

@@ -230,7 +230,7 @@ inline int Replay(const std::string& dir, ReplayTerminal& terminal) {
   {
     Console console(terminal);
     terminal.Watch(console);
-    auto files = MakePosixFileSystem();
+    auto files = MakeFileSystem();
     try {
       RunSetup("", console, *files);
     } catch (const ProgramExit& exit) {

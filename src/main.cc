@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
         "  --version  show the version\n");
     return 0;
   }
-  auto terminal = zelkora::MakePosixTerminal();
-  auto files = zelkora::MakePosixFileSystem();
+  auto terminal = zelkora::MakeTerminal();
+  auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
   try {
     // The driver reports its own failures; these catch what escapes before it can.

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "console/charset.h"
 #include "console/keys.h"
-#include "console/terminal.h"
 
 namespace zelkora {
 

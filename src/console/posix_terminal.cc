@@ -303,7 +303,7 @@ class PosixTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> MakePosixTerminal() {
+std::unique_ptr<Terminal> MakeTerminal() {
   return std::make_unique<PosixTerminal>();
 }
 

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "console/terminal.h"
+#include "console/charset.h"
+#include "console/terminal_abilities.h"
 #include "console/text_screen.h"
 
 namespace zelkora {

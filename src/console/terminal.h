@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
-namespace zelkora {
+#include "console/charset.h"
+#include "console/terminal_abilities.h"
 
-// How glyphs and colours go out: UTF-8 with modern SGR, or raw code page 437 bytes with
-// BBS-safe SGR (ZELKORA_CHARSET=cp437). It also decides how 8 and 127 read.
-enum class Charset { Utf8, Cp437 };
+namespace zelkora {
 
 struct TerminalSize {
   int Rows = 25;
@@ -41,6 +40,7 @@ class Terminal {
   virtual bool OutputIsTerminal() const = 0;
   virtual TerminalSize Size() = 0;
   virtual Charset Glyphs() const = 0;
+  virtual TerminalAbilities Abilities() const { return {}; }
 
   // A SIGINT (Ctrl-Break) arrived since the last call.
   virtual bool TakeBreak() = 0;
@@ -50,8 +50,9 @@ class Terminal {
   virtual void Pause(int milliseconds) = 0;
 };
 
-// The process's own terminal: standard input and output.
-std::unique_ptr<Terminal> MakePosixTerminal();
+// The process's own terminal (standard input and output), from the backend chosen at
+// build time.
+std::unique_ptr<Terminal> MakeTerminal();
 
 }  // namespace zelkora
 

@@ -153,7 +153,7 @@ class PosixFileSystem : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakePosixFileSystem() {
+std::unique_ptr<FileSystem> MakeFileSystem() {
   return std::make_unique<PosixFileSystem>();
 }
 

@@ -65,8 +65,8 @@ class FileSystem {
   virtual int ProcessId() = 0;
 };
 
-// The file system of the running process.
-std::unique_ptr<FileSystem> MakePosixFileSystem();
+// The file system of the running process, from the backend chosen at build time.
+std::unique_ptr<FileSystem> MakeFileSystem();
 
 }  // namespace zelkora
 

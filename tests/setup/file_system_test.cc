@@ -48,7 +48,7 @@ SetupState NewState() {
 class RealFileTest : public testing::Test {
  protected:
   TempDirectory directory_;
-  std::unique_ptr<FileSystem> files_ = MakePosixFileSystem();
+  std::unique_ptr<FileSystem> files_ = MakeFileSystem();
 };
 
 void MakeSocket(const char* path) {

@@ -51,7 +51,7 @@ void Prepare(const TempDirectory& directory, Scenario scenario, const std::strin
 int SaveInChild(int kill_step, bool after, std::size_t write_limit) {
   pid_t child = ::fork();
   if (child == 0) {
-    auto posix = MakePosixFileSystem();
+    auto posix = MakeFileSystem();
     FaultyFileSystem files(*posix);
     files.SetWriteLimit(write_limit);
     files.SetHook([&](int step, const std::string&, bool is_after) {
@@ -71,7 +71,7 @@ int SaveInChild(int kill_step, bool after, std::size_t write_limit) {
 
 TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   TempDirectory directory;
-  auto posix = MakePosixFileSystem();
+  auto posix = MakeFileSystem();
   const std::string old_bytes = Lines(33, "OLD SETTINGS ");
   const std::string new_bytes = FormatSettings(NewState().SettingsLines);
   int runs = 0;

@@ -130,7 +130,7 @@ class RealRig : public Rig {
 
  private:
   TempDirectory directory_;
-  std::unique_ptr<FileSystem> posix_ = MakePosixFileSystem();
+  std::unique_ptr<FileSystem> posix_ = MakeFileSystem();
   std::unique_ptr<FaultyFileSystem> faulty_;
 };
 

@@ -171,15 +171,16 @@ class ReplayTerminal : public Terminal {
     }
     flushes_.push_back(record);
   }
-  bool Read(std::string& out, int timeout_ms) override {
-    if (next_ == keys_.size()) return false;
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    if (next_ == keys_.size()) return ReadResult::Ended;
     if (feed_ == KeyFeed::Script) {
       for (; next_ < keys_.size(); ++next_) out += keys_[next_];
-      return true;
+      return ReadResult::Bytes;
     }
-    if (timeout_ms >= 0) return true;  // nothing typed ahead, nothing within a short timer
+    // Nothing typed ahead, nothing within a short timer.
+    if (timeout_ms >= 0) return ReadResult::Idle;
     out += keys_[next_++];
-    return true;
+    return ReadResult::Bytes;
   }
   void DiscardInput() override {}
   bool InputIsTerminal() const override { return false; }

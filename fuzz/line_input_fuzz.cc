@@ -38,7 +38,7 @@ class CheckingTerminal : public ScriptTerminal {
   using ScriptTerminal::ScriptTerminal;
   const Console* Watched = nullptr;
 
-  bool Read(std::string& out, int timeout_ms) override {
+  ReadResult Read(std::string& out, int timeout_ms) override {
     if (Watched != nullptr && Watched->Screen.TakenOver()) CheckCursorAndColours(Watched->Screen);
     return ScriptTerminal::Read(out, timeout_ms);
   }

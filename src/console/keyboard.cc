@@ -8,11 +8,12 @@ void Keyboard::Poll() {
   std::string bytes;
   while (!at_end_) {
     bytes.clear();
-    if (!terminal_.Read(bytes, 0)) {
+    ReadResult result = terminal_.Read(bytes, 0);
+    if (result == ReadResult::Ended) {
       Ended();
       break;
     }
-    if (bytes.empty()) break;
+    if (result == ReadResult::Idle) break;
     Take(bytes);
   }
 }
@@ -26,11 +27,12 @@ bool Keyboard::WaitMore(int timeout_ms) {
       continue;
     }
     bytes.clear();
-    if (!terminal_.Read(bytes, timeout_ms)) {
+    ReadResult result = terminal_.Read(bytes, timeout_ms);
+    if (result == ReadResult::Ended) {
       Ended();
       break;
     }
-    if (bytes.empty()) return true;  // timed out, or a signal woke the wait
+    if (result == ReadResult::Idle) return true;  // timed out, or a signal woke the wait
     Take(bytes);
     Poll();
     if (timeout_ms >= 0 && !decoder_.Pending()) break;
@@ -71,11 +73,12 @@ void Keyboard::Ended() {
 
 void Keyboard::SettlePartial() {
   std::string bytes;
-  if (!terminal_.Read(bytes, EscapeWaitMs)) {
+  ReadResult result = terminal_.Read(bytes, EscapeWaitMs);
+  if (result == ReadResult::Ended) {
     Ended();
     return;
   }
-  if (bytes.empty()) {
+  if (result == ReadResult::Idle) {
     decoder_.Expire();
     Drain();
   } else {

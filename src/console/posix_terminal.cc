@@ -229,26 +229,27 @@ class PosixTerminal final : public Terminal {
     WriteAll(1, bytes.data(), bytes.size());
   }
 
-  bool Read(std::string& out, int timeout_ms) override {
-    if (at_end_) return false;
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    if (at_end_) return ReadResult::Ended;
     pollfd fds[2] = {{0, POLLIN, 0}, {wake_read, POLLIN, 0}};
     int ready = poll(fds, wake_read >= 0 ? 2 : 1, timeout_ms);
-    if (ready < 0) return errno == EINTR;  // a signal woke us: the caller looks at the flags
-    if (ready == 0) return true;
+    // A signal that woke us is for the caller to find in the flags.
+    if (ready < 0) return errno == EINTR ? ReadResult::Idle : ReadResult::Ended;
+    if (ready == 0) return ReadResult::Idle;
     char buffer[4096];
     if (wake_read >= 0 && (fds[1].revents & POLLIN)) {
       while (read(wake_read, buffer, sizeof buffer) > 0) {
       }
-      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return true;
+      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Idle;
     }
     ssize_t n = read(0, buffer, sizeof buffer);
     if (n > 0) {
       out.append(buffer, static_cast<size_t>(n));
-      return true;
+      return ReadResult::Bytes;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return ReadResult::Idle;
     at_end_ = true;  // 0: end of file; EIO: the terminal hung up
-    return false;
+    return ReadResult::Ended;
   }
 
   void DiscardInput() override {

@@ -13,6 +13,13 @@
 
 namespace zelkora {
 
+// What one wait for input brought.
+enum class ReadResult {
+  Bytes,  // bytes were appended
+  Idle,   // nothing: the time ran out, or a signal woke the wait (see TakeBreak, TakeRepaint)
+  Ended,  // the end of input (end of file, hang-up); every later read ends too
+};
+
 struct TerminalSize {
   int Rows = 25;
   int Columns = 80;
@@ -30,9 +37,7 @@ class Terminal {
 
   virtual void Write(std::string_view bytes) = 0;
   // Waits up to timeout_ms (-1: no limit) for input and appends what arrived to out.
-  // Returns false at the end of input (end of file, hang-up). Returns true with nothing
-  // appended when the time ran out or a signal woke it (see TakeBreak, TakeRepaint).
-  virtual bool Read(std::string& out, int timeout_ms) = 0;
+  virtual ReadResult Read(std::string& out, int timeout_ms) = 0;
   // Drops the type-ahead that the system still holds.
   virtual void DiscardInput() = 0;
 

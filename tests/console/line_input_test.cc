@@ -304,7 +304,7 @@ TEST_F(LineInputTest, TheEndOfInputIsError62) {
 class ShapeRecorder : public ScriptTerminal {
  public:
   using ScriptTerminal::ScriptTerminal;
-  bool Read(std::string& out, int timeout_ms) override {
+  ReadResult Read(std::string& out, int timeout_ms) override {
     if (timeout_ms < 0 && screen != nullptr) shapes.push_back(screen->Cursor);
     return ScriptTerminal::Read(out, timeout_ms);
   }

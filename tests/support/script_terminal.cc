@@ -36,7 +36,7 @@ void ScriptTerminal::Write(std::string_view bytes) {
   ++writes_;
 }
 
-bool ScriptTerminal::Read(std::string& out, int timeout_ms) {
+ReadResult ScriptTerminal::Read(std::string& out, int timeout_ms) {
   if (ready_.empty() && timeout_ms != 0 && !arrivals_.empty() &&
       (timeout_ms < 0 || arrivals_.front().Soon)) {
     Arrival arrival = std::move(arrivals_.front());
@@ -47,23 +47,23 @@ bool ScriptTerminal::Read(std::string& out, int timeout_ms) {
         break;
       case Event::Break:
         break_ = true;
-        return true;  // the signal interrupts the wait
+        return ReadResult::Idle;  // the signal interrupts the wait
       case Event::Resize:
         size_ = arrival.Size;
         repaint_ = true;
-        return true;
+        return ReadResult::Idle;
     }
   }
   if (!ready_.empty()) {
     out += ready_;
     ready_.clear();
-    return true;
+    return ReadResult::Bytes;
   }
   if (arrivals_.empty()) {
     ended_ = true;
-    return false;
+    return ReadResult::Ended;
   }
-  return true;  // the time ran out before the next arrival
+  return ReadResult::Idle;  // the time ran out before the next arrival
 }
 
 void ScriptTerminal::DiscardInput() {

@@ -55,7 +55,7 @@ class ScriptTerminal : public Terminal {
   void Start() override { ++starts_; }
   void Restore() override { ++restores_; }
   void Write(std::string_view bytes) override;
-  bool Read(std::string& out, int timeout_ms) override;
+  ReadResult Read(std::string& out, int timeout_ms) override;
   void DiscardInput() override;
   bool InputIsTerminal() const override { return input_is_terminal_; }
   bool OutputIsTerminal() const override { return output_is_terminal_; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -10,41 +11,9 @@ namespace zelkora {
 
 namespace {
 
-constexpr std::string_view ModuleName = "ZELKORA ";
 constexpr std::string_view KeyWaitText = "Hit any key to return to system";
 // Long enough to drop the keys a person was still typing when the report came up.
 constexpr int KeyWaitPauseMs = 300;
-
-struct ErrorText {
-  int Number;
-  std::string_view Message;
-};
-
-constexpr ErrorText ErrorTexts[] = {
-    {5, "Illegal function call"},   {7, "Out of memory"},     {25, "Device fault"},
-    {53, "File not found"},         {57, "Device I/O error"}, {61, "Disk full"},
-    {62, "Input past end of file"}, {67, "Too many files"},   {68, "Device unavailable"},
-    {70, "Permission denied"},      {71, "Disk not ready"},   {72, "Disk-media error"},
-    {75, "Path/File access error"},
-};
-
-// The place of a failure: a 16-bit hash of the source file's name (not its directory, so
-// every build names the same place alike) and the line number.
-std::string Place(const std::source_location& where) {
-  std::string_view file = where.file_name();
-  if (size_t slash = file.find_last_of('/'); slash != std::string_view::npos)
-    file.remove_prefix(slash + 1);
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : file) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
-  }
-  unsigned segment = ((hash >> 16) ^ hash) & 0xFFFFu;
-  unsigned offset = where.line() & 0xFFFFu;
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
-  return text;
-}
 
 // Plain console text: once the screen is ours it goes into the cells at the cursor and
 // keeps their colours; before that it goes straight to the terminal's own cursor, below
@@ -95,28 +64,8 @@ void PlainLineEnd(Console& console) {
 
 }  // namespace
 
-std::string ErrorMessage(int number) {
-  for (const auto& error : ErrorTexts) {
-    if (error.Number == number) return std::string(error.Message);
-  }
-  return "Internal error";
-}
-
-std::string FailureReportLine(const Failure& failure) {
-  std::string line = ErrorMessage(failure.Number);
-  line += " in module ";
-  line += ModuleName;
-  line += " at address ";
-  line += Place(failure.Where);
-  return line;
-}
-
 void EndProgram(Console& console) {
   CloseDown(console, 0, false);
-}
-
-void ErrorStop(int number, std::source_location where) {
-  throw Failure{number, where};
 }
 
 void ReportFailure(Console& console, const Failure& failure) {

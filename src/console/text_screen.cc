@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/program_end.h"
+#include "console/failure.h"
 
 namespace zelkora {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screens/placed_text.h"
+#include "console/placed_text.h"
 
 namespace zelkora {
 

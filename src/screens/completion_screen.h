@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "screens/placed_text.h"
+#include "console/placed_text.h"
 
 namespace zelkora {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "screens/placed_text.h"
+#include "console/placed_text.h"
 
 namespace zelkora {
 

@@ -10,7 +10,7 @@
 #include <new>
 #include <source_location>
 
-#include "console/program_end.h"
+#include "console/failure.h"
 #include "setup/file_errors.h"
 #include "setup/file_system.h"
 #include "setup/settings_reader.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "screens/placed_text.h"
+#include "console/placed_text.h"
 #include "support/memory_file_system.h"
 #include "support/script_terminal.h"
 

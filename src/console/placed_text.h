@@ -1,8 +1,8 @@
 // A fixed screen text with its place and colours, the row type of every screen's table.
 // A text placed at column Centred goes through CentredPrint; any other at its row and
 // column through Print, or PrintLine when EndLine is set.
-#ifndef ZELKORA_SCREENS_PLACED_TEXT_H_
-#define ZELKORA_SCREENS_PLACED_TEXT_H_
+#ifndef ZELKORA_CONSOLE_PLACED_TEXT_H_
+#define ZELKORA_CONSOLE_PLACED_TEXT_H_
 
 #include <string_view>
 
@@ -26,4 +26,4 @@ void DrawText(TextScreen& screen, const PlacedText& text);
 
 }  // namespace zelkora
 
-#endif  // ZELKORA_SCREENS_PLACED_TEXT_H_
+#endif  // ZELKORA_CONSOLE_PLACED_TEXT_H_

@@ -1,4 +1,4 @@
-#include "screens/placed_text.h"
+#include "console/placed_text.h"
 
 #include "console/text_screen.h"
 

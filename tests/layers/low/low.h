@@ -1,0 +1,4 @@
+#include <string>
+
+#include "high/high.h"
+#include "low/stray.h"

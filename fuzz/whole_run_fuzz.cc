@@ -2,9 +2,10 @@
 // bytes pick the charset, whether input is a terminal, the command line, a read-only file and
 // a file-system fault; then come the file's bytes up to the separator 0xFE 0xFE (no separator:
 // no file at all) and after it the key script (see script_input.h). Checked: the run ends by
-// ProgramExit 0 or 255 with the terminal restored; a failed run leaves the file as it was and
-// no other file behind; a written file reads back into 33 values that write and read back as
-// themselves, with line 2 the role of the run.
+// ProgramExit 0 or 255 with the terminal restored; no other file is left behind; a failed run
+// leaves the file as it was, unless the failing step came after the new settings were in place
+// (the rename, or the first flush of an in-place rewrite); a written file reads back into 33
+// values that write and read back as themselves, with line 2 the role of the run.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/program_end.h"
@@ -41,12 +43,27 @@ constexpr CommandLine CommandLines[] = {
 };
 constexpr int Errors[] = {ENOENT, EACCES, EROFS, ENOSPC, EIO, EMFILE, EPERM, ENXIO};
 
-void CheckWrittenFile(const std::string& file, const CommandLine& command_line) {
+// The number of the step after which the new settings are the file's (the rename, or the
+// first flush of an in-place rewrite), or 0 when the run never got there.
+int CommitStep(const std::vector<std::string>& steps) {
+  bool in_place = false;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    if (steps[k].starts_with("Rename")) return static_cast<int>(k) + 1;
+    in_place |= steps[k].starts_with("OpenForRewriting");
+    if (in_place && steps[k] == "Sync") return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+// `complete`: the save ran to its end, so nothing of the old file follows the new lines.
+void CheckWrittenFile(const std::string& file, const CommandLine& command_line, bool complete) {
   const bool hub = !command_line.HubDirectory.empty();
   const auto values = ReadSettingsValues(file);
   FuzzCheck(values.has_value(), "a written file does not read back 33 values");
-  FuzzCheck(file.size() >= 2 && file.substr(file.size() - 2) == "\r\n",
-            "a written file not ended by CR LF");
+  if (complete) {
+    FuzzCheck(file.size() >= 2 && file.substr(file.size() - 2) == "\r\n",
+              "a written file not ended by CR LF");
+  }
   SettingsImage lines;
   for (int line = 1; line <= SettingsLineCount; ++line) lines[line] = (*values)[line - 1];
   FuzzCheck(ReadSettingsValues(FormatSettings(lines)) == values,
@@ -78,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.SetFile(*before, read_only ? 0444 : 0644);
     script = rest.substr(split + Separator.size());
   }
-  if (fail_step) files.FailStep(1 + data[1] % 48, Errors[data[2] % 8]);
+  const int failing_step = fail_step ? 1 + data[1] % 48 : 0;
+  if (fail_step) files.FailStep(failing_step, Errors[data[2] % 8]);
   if (short_writes) files.SetWriteLimit(1 + data[2] / 8);
 
   ScriptTerminal terminal(TypedAhead(script), input_is_terminal);
@@ -108,11 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto names = files.Names();
   FuzzCheck(names.size() <= 1, "a file other than VELTRANE.INI left behind");
-  if (status == 255) {
+  const int commit_step = CommitStep(files.Steps());
+  const bool failed_after_commit =
+      commit_step != 0 && failing_step > commit_step && failing_step <= files.StepCount();
+  if (status == 255 && !failed_after_commit) {
     FuzzCheck(after == before, "a failed run changed VELTRANE.INI");
   } else if (after != before) {
     FuzzCheck(after.has_value(), "a run removed VELTRANE.INI");
-    CheckWrittenFile(*after, command_line);
+    CheckWrittenFile(*after, command_line, status == 0);
   }
   return 0;
 }

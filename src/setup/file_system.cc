@@ -139,13 +139,12 @@ class PosixFileSystem : public FileSystem {
 
   int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
-  int SyncDirectory(const std::string& path) override {
+  int OpenDirectory(const std::string& path, int& handle) override {
     int fd =
         Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC); });
     if (fd < 0) return errno;
-    int error = Retry([&] { return ::fsync(fd); }) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
+    handle = fd;
+    return 0;
   }
 
   int ProcessId() override { return static_cast<int>(::getpid()); }

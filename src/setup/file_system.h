@@ -58,8 +58,9 @@ class FileSystem {
 
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
-  // Makes the names in a directory durable (fsync of the directory).
-  virtual int SyncDirectory(const std::string& path) = 0;
+  // Opens a directory so that Sync makes the names in it durable (fsync of the directory);
+  // Close releases it.
+  virtual int OpenDirectory(const std::string& path, int& handle) = 0;
 
   // The process id, for names of temporary files that no other process picks.
   virtual int ProcessId() = 0;

@@ -261,10 +261,14 @@ void SaveSettings(const SetupState& state, FileSystem& files) {
   if (int rename_error = files.Rename(temporary, target.Path)) {
     file.Abandon(FileStep::Rename, rename_error);
   }
-  // The new file is in place; what fails now is only that the name may not be on disk.
-  error = files.SyncDirectory(directory.empty() ? "." : directory);
-  if (error != 0 && error != EINVAL && error != ENOTSUP) {
-    ErrorStop(FileErrorNumber(FileStep::FlushDirectory, error));
+  // The new file is in place. Only an I/O error from the directory's flush means that the
+  // rename may not be on disk; a directory that cannot be opened (no read right) or flushed
+  // (a file system without directory flushes) leaves a save that succeeded.
+  int directory_handle = -1;
+  if (files.OpenDirectory(directory.empty() ? "." : directory, directory_handle) == 0) {
+    error = files.Sync(directory_handle);
+    files.Close(directory_handle);
+    if (error == EIO) ErrorStop(FileErrorNumber(FileStep::FlushDirectory, error));
   }
 }
 

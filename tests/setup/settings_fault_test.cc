@@ -50,9 +50,15 @@ struct Expectation {
   bool NewFile = false;       // the new file is in place afterwards
 };
 
-// What the tables call for when step `step` of the scenario fails with `error`.
-Expectation Expected(Scenario scenario, const std::string& step, int error) {
+// What the tables call for when step `step` of the scenario fails with `error`; `renamed`:
+// the new file was renamed into place by an earlier step.
+Expectation Expected(Scenario scenario, const std::string& step, bool renamed, int error) {
   auto is = [&](const char* name) { return step.starts_with(name); };
+  if (renamed) {
+    // Only an I/O error from the directory's flush says the name may not be on disk.
+    if (is("Sync") && error == EIO) return {25, true};
+    return {std::nullopt, true};
+  }
   if (scenario == Scenario::Load) {
     if (is("Status") && error == ENOENT) return {};  // no file: 33 empty lines
     return {LoadNumbers.at(error)};
@@ -68,8 +74,7 @@ Expectation Expected(Scenario scenario, const std::string& step, int error) {
     if (error == ENOSPC || error == EMFILE) return {67};
   }
   if (is("Rename") && error == ENOSPC) return {67};
-  // The rename has happened: the new file is there, but its name may not be on disk.
-  return {SaveNumbers.at(error), is("SyncDirectory")};
+  return {SaveNumbers.at(error)};
 }
 
 // One place to run a scenario: a memory file system or a real temporary directory.
@@ -177,7 +182,10 @@ void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {
       rig.Prepare(scenario);
       rig.Faults->FailStep(static_cast<int>(k), error);
       const std::string step = steps[k - 1];
-      const Expectation expected = Expected(scenario, step, error);
+      const bool renamed =
+          std::any_of(steps.begin(), steps.begin() + (k - 1),
+                      [](const std::string& s) { return s.starts_with("Rename"); });
+      const Expectation expected = Expected(scenario, step, renamed, error);
       const std::optional<int> number = RunOnce(rig, scenario);
       ++tally.Injected;
       tally.Steps.insert(std::string(label) + " " + step.substr(0, step.find(' ')));

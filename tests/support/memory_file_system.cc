@@ -70,8 +70,8 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
 int FaultyFileSystem::Remove(const std::string& path) {
   return Step("Remove " + path, [&] { return inner_.Remove(path); });
 }
-int FaultyFileSystem::SyncDirectory(const std::string& path) {
-  return Step("SyncDirectory " + path, [&] { return inner_.SyncDirectory(path); });
+int FaultyFileSystem::OpenDirectory(const std::string& path, int& handle) {
+  return Step("OpenDirectory " + path, [&] { return inner_.OpenDirectory(path, handle); });
 }
 
 namespace memory_file_system_internal {
@@ -237,13 +237,19 @@ int Store::Remove(const std::string& path) {
   return 0;
 }
 
-int Store::SyncDirectory(const std::string& path) {
+int Store::OpenDirectory(const std::string& path, int& handle) {
   std::string name = Normal(path);
-  if (name == "." || name.empty()) return 0;
   if (name.ends_with('/')) name.pop_back();
-  auto found = Nodes.find(name);
-  if (found == Nodes.end()) return ENOENT;
-  return found->second->Kind == FileKind::Directory ? 0 : ENOTDIR;
+  std::shared_ptr<Node> node;
+  if (name == "." || name.empty()) {
+    node = std::make_shared<Node>(Node{FileKind::Directory, "", 0755});
+  } else if (int error = Resolve(name, node)) {
+    return error;
+  } else if (node->Kind != FileKind::Directory) {
+    return ENOTDIR;
+  }
+  handle = Add(node, false);
+  return 0;
 }
 
 }  // namespace memory_file_system_internal

@@ -58,7 +58,7 @@ class FaultyFileSystem : public FileSystem {
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
-  int SyncDirectory(const std::string& path) override;
+  int OpenDirectory(const std::string& path, int& handle) override;
   int ProcessId() override { return inner_.ProcessId(); }
 
  private:
@@ -105,7 +105,7 @@ class Store : public FileSystem {
   int Close(int handle) override { return handles_.erase(handle) ? 0 : EBADF; }
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
-  int SyncDirectory(const std::string& path) override;
+  int OpenDirectory(const std::string& path, int& handle) override;
   int ProcessId() override { return 7; }
 
   int OpenHandles() const { return static_cast<int>(handles_.size()); }

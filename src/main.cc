@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     tail += argv[i];
   }
   if (tail == "--version") {
-    std::printf("zelkora v4.2\n");
+    std::printf("zelkora " ZELKORA_VERSION "\n");
     return 0;
   }
   if (tail == "--help") {

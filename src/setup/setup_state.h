@@ -24,7 +24,7 @@ class SettingsImage {
 };
 
 struct SetupState {
-  std::string VersionText = "v4.2";
+  std::string VersionText = ZELKORA_VERSION_TEXT;  // from the project version
   std::string CommandTail;
   bool HubMode = false;
   SettingsImage SettingsLines;

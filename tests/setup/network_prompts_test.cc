@@ -33,6 +33,15 @@ TEST(SettingsFrame, DrawsTheBlueBarTitleAndHintRows) {
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(RowText(screen, row), std::string(80, ' '));
 }
 
+// The bar's title is centred in 44 characters; the version's patch part, shown by --version,
+// must never reach it.
+TEST(SettingsFrame, TitleIsFortyFourCharactersWithTheProjectVersion) {
+  SetupState state;
+  EXPECT_EQ(SettingsTitle.size() + state.VersionText.size(), 44u);
+  EXPECT_EQ(std::string(ZELKORA_VERSION).rfind(state.VersionText.substr(1) + ".", 0), 0u)
+      << ZELKORA_VERSION << " does not start with " << state.VersionText;
+}
+
 struct PromptLayout {
   const char* name;
   SettingsPrompt prompt;

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         "Creates or edits VELTRANE.INI in the current directory.\n"
         "A hub directory longer than 3 characters makes this run a hub run.\n"
         "  --help     show this text\n"
-        "  --version  show the version\n");
+        "  --version  show the version\n"
+        "The manual: man zelkora\n");
     return 0;
   }
   auto terminal = zelkora::MakeTerminal();

@@ -11,16 +11,24 @@ namespace {
 constexpr std::string_view ModuleName = "ZELKORA ";
 
 struct ErrorText {
-  int Number;
+  ErrorNumber Number;
   std::string_view Message;
 };
 
 constexpr ErrorText ErrorTexts[] = {
-    {5, "Illegal function call"},   {7, "Out of memory"},     {25, "Device fault"},
-    {53, "File not found"},         {57, "Device I/O error"}, {61, "Disk full"},
-    {62, "Input past end of file"}, {67, "Too many files"},   {68, "Device unavailable"},
-    {70, "Permission denied"},      {71, "Disk not ready"},   {72, "Disk-media error"},
-    {75, "Path/File access error"},
+    {IllegalFunctionCall, "Illegal function call"},
+    {OutOfMemory, "Out of memory"},
+    {DeviceFault, "Device fault"},
+    {FileNotFound, "File not found"},
+    {DeviceIoError, "Device I/O error"},
+    {DiskFull, "Disk full"},
+    {InputPastEnd, "Input past end of file"},
+    {TooManyFiles, "Too many files"},
+    {DeviceUnavailable, "Device unavailable"},
+    {PermissionDenied, "Permission denied"},
+    {DiskNotReady, "Disk not ready"},
+    {DiskMediaError, "Disk-media error"},
+    {PathFileAccessError, "Path/File access error"},
 };
 
 // The place of a failure: a 16-bit hash of the source file's name (not its directory, so

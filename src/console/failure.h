@@ -11,6 +11,23 @@
 
 namespace zelkora {
 
+// The error numbers a run stops with; ErrorMessage gives each its text.
+enum ErrorNumber : int {
+  IllegalFunctionCall = 5,
+  OutOfMemory = 7,
+  DeviceFault = 25,
+  FileNotFound = 53,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEnd = 62,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+};
+
 // A failure's error number and where it was raised.
 struct Failure {
   int Number;
@@ -21,7 +38,7 @@ struct Failure {
 [[noreturn]] void ErrorStop(int number,
                             std::source_location where = std::source_location::current());
 
-// The report's message for an error number ("File not found" for 53, ...).
+// The report's message for an error number ("File not found" for FileNotFound, ...).
 std::string ErrorMessage(int number);
 // The report line without its line ends:
 // "<message> in module ZELKORA  at address XXXX:XXXX".

@@ -9,9 +9,6 @@
 namespace zelkora {
 namespace {
 
-// The error raised when the keyboard input ends while an answer is read.
-constexpr int InputPastEnd = 62;
-
 bool IsWordCharacter(unsigned char code) {
   return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
          (code >= 'a' && code <= 'z');

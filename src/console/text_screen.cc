@@ -9,7 +9,6 @@
 namespace zelkora {
 namespace {
 
-constexpr int IllegalFunctionCall = 5;
 constexpr int KeyLineRow = 25;
 constexpr int KeyFieldWidth = 8;
 

@@ -12,48 +12,49 @@ bool IsLoadingStep(FileStep step) {
 
 }  // namespace
 
-int FileErrorNumber(FileStep step, int error) {
+ErrorNumber FileErrorNumber(FileStep step, int error) {
   switch (error) {
     case ENOENT:
       // Gone since the existence test; while saving, a directory on the way is missing.
-      return IsLoadingStep(step) ? 53 : 75;
+      return IsLoadingStep(step) ? FileNotFound : PathFileAccessError;
     case ENOSPC:
       // Creating a name (a new file, a rename that grows the directory) needs room in the
       // directory; anything else ran out of room for data.
-      return step == FileStep::CreateTemporary || step == FileStep::Rename ? 67 : 61;
+      return step == FileStep::CreateTemporary || step == FileStep::Rename ? TooManyFiles
+                                                                           : DiskFull;
     case EDQUOT:
     case EFBIG:
-      return 61;
+      return DiskFull;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return TooManyFiles;
     case EAGAIN:  // a mandatory lock refused the access (EWOULDBLOCK is the same value)
     case ETXTBSY:
     case EBUSY:
     case EDEADLK:
     case ENOLCK:
     case EROFS:
-      return 70;
+      return PermissionDenied;
     case EPERM:
       // Opening an existing file for writing, or replacing it, fails with EPERM when it is
       // marked immutable or append-only: the write-protected case.
       return step == FileStep::OpenForWriting || step == FileStep::RewriteInPlace ||
                      step == FileStep::Rename
-                 ? 70
-                 : 75;
+                 ? PermissionDenied
+                 : PathFileAccessError;
     case EIO:
-      return IsLoadingStep(step) || step == FileStep::FindTarget ? 57 : 25;
+      return IsLoadingStep(step) || step == FileStep::FindTarget ? DeviceIoError : DeviceFault;
 #ifdef ENOMEDIUM  // Linux only
     case ENOMEDIUM:
-      return 71;
+      return DiskNotReady;
     case EMEDIUMTYPE:
-      return 72;
+      return DiskMediaError;
 #endif
     case ENODEV:
     case ENXIO:
-      return 68;
+      return DeviceUnavailable;
     default:
-      return 75;
+      return PathFileAccessError;
   }
 }
 

@@ -4,6 +4,8 @@
 #ifndef ZELKORA_SETUP_FILE_ERRORS_H_
 #define ZELKORA_SETUP_FILE_ERRORS_H_
 
+#include "console/failure.h"
+
 namespace zelkora {
 
 enum class FileStep {
@@ -26,8 +28,8 @@ enum class FileStep {
 };
 
 // The report's error number for `error` (an errno value, not 0) at `step`. Codes with no
-// better match give 75, "Path/File access error".
-int FileErrorNumber(FileStep step, int error);
+// better match give PathFileAccessError.
+ErrorNumber FileErrorNumber(FileStep step, int error);
 
 }  // namespace zelkora
 

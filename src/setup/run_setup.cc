@@ -17,8 +17,6 @@ namespace zelkora {
 namespace {
 
 constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
-constexpr int IllegalFunctionCall = 5;
-constexpr int OutOfMemory = 7;
 
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.

@@ -33,7 +33,7 @@ constexpr ErrorText ErrorTexts[] = {
 
 // The place of a failure: a 16-bit hash of the source file's name (not its directory, so
 // every build names the same place alike) and the line number.
-std::string Place(const std::source_location& where) {
+std::string Place(const SourceLocation& where) {
   std::string_view file = where.file_name();
   if (size_t slash = file.find_last_of('/'); slash != std::string_view::npos)
     file.remove_prefix(slash + 1);
@@ -51,7 +51,7 @@ std::string Place(const std::source_location& where) {
 
 }  // namespace
 
-void ErrorStop(int number, std::source_location where) {
+void ErrorStop(int number, SourceLocation where) {
   throw Failure{number, where};
 }
 

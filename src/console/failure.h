@@ -4,7 +4,6 @@
 #ifndef ZELKORA_CONSOLE_FAILURE_H_
 #define ZELKORA_CONSOLE_FAILURE_H_
 
-#include <source_location>
 #include <string>
 
 #include "console/source_location.h"
@@ -31,12 +30,11 @@ enum ErrorNumber : int {
 // A failure's error number and where it was raised.
 struct Failure {
   int Number;
-  std::source_location Where;
+  SourceLocation Where;
 };
 
 // Raises a failure: throws it, for the driver to report.
-[[noreturn]] void ErrorStop(int number,
-                            std::source_location where = std::source_location::current());
+[[noreturn]] void ErrorStop(int number, SourceLocation where = SourceLocation::current());
 
 // The report's message for an error number ("File not found" for FileNotFound, ...).
 std::string ErrorMessage(int number);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <source_location>
 
 #include "console/failure.h"
 #include "setup/file_errors.h"
@@ -132,7 +131,7 @@ class OutputFile {
       : files_(files), path_(std::move(path)), handle_(handle), temporary_(temporary) {}
 
   [[noreturn]] void Abandon(FileStep step, int error,
-                            std::source_location where = std::source_location::current()) {
+                            SourceLocation where = SourceLocation::current()) {
     if (handle_ >= 0) files_.Close(handle_);
     handle_ = -1;
     if (temporary_) files_.Remove(path_);

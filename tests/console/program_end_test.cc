@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <regex>
-#include <source_location>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,7 +37,7 @@ int StatusOf(End end) {
   return -1;
 }
 
-Failure FailureAt(int number, std::source_location where = std::source_location::current()) {
+Failure FailureAt(int number, SourceLocation where = SourceLocation::current()) {
   return Failure{number, where};
 }
 
@@ -78,7 +77,7 @@ TEST(FailureReportLineTest, ThePlaceTellsWhereTheFailureWasRaised) {
 TEST(ErrorStopTest, ThrowsTheFailureWithItsPlace) {
   int line = 0;
   try {
-    line = static_cast<int>(std::source_location::current().line()) + 1;
+    line = static_cast<int>(SourceLocation::current().line()) + 1;
     ErrorStop(70);
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Number, 70);

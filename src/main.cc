@@ -1,8 +1,6 @@
 // Joins the command line's words into the one command tail the run reads, and turns the
 // run's end into the process's exit status.
 #include <cstdio>
-#include <new>
-#include <source_location>
 #include <string>
 
 #include "console/console.h"
@@ -34,15 +32,9 @@ int main(int argc, char** argv) {
   auto terminal = zelkora::MakeTerminal();
   auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
+  // RunSetup reports every failure itself; every run ends by throwing the process exit.
   try {
-    // The driver reports its own failures; these catch what escapes before it can.
-    try {
-      zelkora::RunSetup(tail, console, *files);
-    } catch (const zelkora::Failure& failure) {
-      zelkora::ReportFailure(console, failure);
-    } catch (const std::bad_alloc&) {
-      zelkora::ReportFailure(console, zelkora::Failure{7, std::source_location::current()});
-    }
+    zelkora::RunSetup(tail, console, *files);
   } catch (const zelkora::ProgramExit& exit) {
     terminal->Restore();
     return exit.Status;

@@ -66,12 +66,8 @@ void RunSetup(std::string_view command_line, Console& console, FileSystem& files
   } catch (const Failure& failure) {
     ReportFailure(console, failure);
   } catch (const std::bad_alloc&) {
-    // Raised here so that the report gets its place like every other failure.
-    try {
-      ErrorStop(OutOfMemory);
-    } catch (const Failure& failure) {
-      ReportFailure(console, failure);
-    }
+    // The place is the driver's: where the allocation failed is not known.
+    ReportFailure(console, Failure{OutOfMemory, SourceLocation::current()});
   }
 }
 

@@ -1,6 +1,7 @@
 // The program's entry and the fixed order of a run: load, instructions, network settings,
-// doors, save, completion. It never returns: every run ends through EndProgram, ErrorStop
-// or BreakStop, which throw ProgramExit.
+// doors, save, completion. It never returns: every run ends through EndProgram, BreakStop
+// or the report of a failure (an ErrorStop, or memory running out), which throw
+// ProgramExit.
 #ifndef ZELKORA_SETUP_RUN_SETUP_H_
 #define ZELKORA_SETUP_RUN_SETUP_H_
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "setup/settings_file.h"
+#include "support/allocation_failure.h"
 #include "support/run_fixture.h"
 
 namespace zelkora {
@@ -238,6 +239,30 @@ TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
   EXPECT_TRUE(
       OnScreen(rig.console.Screen, "Path/File access error in module ZELKORA  at address "));
   EXPECT_FALSE(OnScreen(rig.console.Screen, "Created/Updated"));
+}
+
+// An allocation that fails while the file is read or written is reported like every other
+// failure: error 7, the terminal restored, the old file kept.
+TEST(RunSetup, RunningOutOfMemoryIsReportedAndKeepsTheFile) {
+  const std::string before = IniBytes(TypicalRunLines());
+  for (const char* step : {"Read", "Write"}) {
+    SCOPED_TRACE(step);
+    ScreenRig rig("\r\r\r\r\rx\r ");
+    MemoryFileSystem files(before);
+    bool failed = false;
+    files.SetHook([&](int, const std::string& name, bool after) {
+      if (after && name == step && !failed) {
+        failed = true;
+        FailAllocation();
+      }
+    });
+    EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files); }), 255);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(files.File(), before);
+    EXPECT_NE(rig.terminal.Output().find("Out of memory in module ZELKORA  at address "),
+              std::string::npos);
+    EXPECT_EQ(rig.terminal.Restores(), 1);
+  }
 }
 
 // Random answers that the prompts accept: the file written reads back into its own lines.

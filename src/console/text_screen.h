@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
+
 namespace zelkora {
 
 constexpr int ScreenRows = 25;
@@ -17,9 +19,9 @@ constexpr int ScreenColumns = 80;
 constexpr int ScrollRows = 24;  // rows 1 to 24 scroll; row 25 stays
 
 struct Cell {
-  std::uint8_t Code = ' ';  // code page 437
-  std::uint8_t Fg = 7;      // 0 to 31
-  std::uint8_t Bg = 0;      // 0 to 15
+  std::uint8_t Code = ' ';      // code page 437
+  std::uint8_t Fg = LightGrey;  // 0 to 31
+  std::uint8_t Bg = Black;      // 0 to 15
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -83,8 +85,8 @@ class TextScreen {
   int row_ = 1;
   int column_ = 1;
   bool wrap_pending_ = false;
-  int fg_ = 7;
-  int bg_ = 0;
+  int fg_ = LightGrey;
+  int bg_ = Black;
   bool key_line_ = false;
   bool taken_over_ = false;
   int bells_ = 0;

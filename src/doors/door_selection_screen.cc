@@ -1,5 +1,6 @@
 #include "doors/door_selection_screen.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/line_input.h"
 #include "console/program_end.h"
@@ -13,26 +14,34 @@ namespace {
 
 // The glyph and " = Door Selected For Veltrane" make one 30-character text.
 constexpr PlacedText DoorScreenTable[] = {
-    {.Row = 1, .Col = Centred, .Fg = 15, .Bg = 1, .Text = " VELTRANE DOOR SELECTION "},
-    {.Row = 18, .Col = Centred, .Fg = 14, .Bg = 0, .Text = "\xFB = Door Selected For Veltrane"},
+    {.Row = 1, .Col = Centred, .Fg = BrightWhite, .Bg = Blue, .Text = " VELTRANE DOOR SELECTION "},
+    {.Row = 18,
+     .Col = Centred,
+     .Fg = Yellow,
+     .Bg = Black,
+     .Text = "\xFB = Door Selected For Veltrane"},
     {.Row = 19,
      .Col = Centred,
-     .Fg = 13,
-     .Bg = 0,
+     .Fg = LightMagenta,
+     .Bg = Black,
      .Text = "To ADD a Door to Veltrane enter its corresponding number!"},
     {.Row = 20,
      .Col = Centred,
-     .Fg = 14,
-     .Bg = 0,
+     .Fg = Yellow,
+     .Bg = Black,
      .Text = "To REMOVE a Door from Veltrane enter its corresponding number!"},
     // 79 blanks in the colours of row 20 wipe the previous answer first.
     {.Row = 21,
      .Col = 1,
-     .Fg = 14,
-     .Bg = 0,
+     .Fg = Yellow,
+     .Bg = Black,
      .Text = "                                                                               ",
      .EndLine = true},
-    {.Row = 21, .Col = Centred, .Fg = 13, .Bg = 0, .Text = "Enter an X when you have finished "},
+    {.Row = 21,
+     .Col = Centred,
+     .Fg = LightMagenta,
+     .Bg = Black,
+     .Text = "Enter an X when you have finished "},
 };
 static_assert(DoorScreenTable[4].Text.size() == 79);
 
@@ -43,10 +52,10 @@ std::string& MarkOf(SetupState& state, const CatalogueDoor& door) {
 void DrawDoors(SetupState& state, TextScreen& screen) {
   for (const CatalogueDoor& door : DoorCatalogue) {
     if (!DoorOffered(door, state.HubMode)) continue;
-    screen.SetColours(11, 0);
+    screen.SetColours(LightCyan, Black);
     screen.MoveCursor(door.Row, door.Column);
     screen.Print(door.MenuText);
-    screen.SetColours(14, 0);
+    screen.SetColours(Yellow, Black);
     screen.PrintLine(MarkOf(state, door));
   }
 }
@@ -69,10 +78,10 @@ std::string AskDetail(Console& console, std::string_view question,
                       bool (*refused)(std::string_view)) {
   TextScreen& screen = console.Screen;
   for (;;) {
-    screen.SetColours(11, 0);
+    screen.SetColours(LightCyan, Black);
     screen.MoveCursor(23, 1);
     screen.Print(question);
-    screen.SetColours(15, 0);
+    screen.SetColours(BrightWhite, Black);
     std::string answer = UpperCase(LineInput(console));
     if (!refused(answer)) return answer;
     screen.Beep();
@@ -98,7 +107,7 @@ void DoorSelectionScreen(SetupState& state, Console& console) {
     DrawText(screen, DoorScreenTexts.front());
     DrawDoors(state, screen);
     for (const PlacedText& text : DoorScreenTexts.subspan(1)) DrawText(screen, text);
-    screen.SetColours(15, 0);
+    screen.SetColours(BrightWhite, Black);
     const std::string answer = UpperCase(LineInput(console));
     if (answer == FinishAnswer) return;
     if (answer == AbortAnswer) {

@@ -1,5 +1,6 @@
 #include "screens/completion_screen.h"
 
+#include "console/colours.h"
 #include "console/console.h"
 
 namespace zelkora {
@@ -7,30 +8,39 @@ namespace zelkora {
 namespace {
 
 constexpr PlacedText CompletionTable[] = {
-    {.Row = 1, .Col = Centred, .Fg = 15, .Bg = 1, .Text = " VELTRANE.INI Created/Updated! "},
+    {.Row = 1,
+     .Col = Centred,
+     .Fg = BrightWhite,
+     .Bg = Blue,
+     .Text = " VELTRANE.INI Created/Updated! "},
     {.Row = 10,
      .Col = 1,
-     .Fg = 11,
-     .Bg = 0,
+     .Fg = LightCyan,
+     .Bg = Black,
      .Text = "If you followed all the directions at the beginning of this program and",
      .EndLine = true},
     {.Row = 11,
      .Col = 1,
-     .Fg = 11,
-     .Bg = 0,
+     .Fg = LightCyan,
+     .Bg = Black,
      .Text = "responded correctly to the questions posed throughout this program, you",
      .EndLine = true},
-    {.Row = 12, .Col = 1, .Fg = 11, .Bg = 0, .Text = "are all set to go!", .EndLine = true},
+    {.Row = 12,
+     .Col = 1,
+     .Fg = LightCyan,
+     .Bg = Black,
+     .Text = "are all set to go!",
+     .EndLine = true},
     {.Row = 15,
      .Col = 1,
-     .Fg = 15,
-     .Bg = 0,
+     .Fg = BrightWhite,
+     .Bg = Black,
      .Text = "This program can be rerun, at any time, to add more Doors to Veltrane or ",
      .EndLine = true},
     {.Row = 16,
      .Col = 1,
-     .Fg = 15,
-     .Bg = 0,
+     .Fg = BrightWhite,
+     .Bg = Black,
      .Text = "to modify any exisiting entries!                     ",
      .EndLine = true},
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/line_input.h"
 #include "console/program_end.h"
@@ -15,13 +16,13 @@ namespace {
 constexpr PlacedText HintTable[] = {
     {.Row = 21,
      .Col = Centred,
-     .Fg = 14,
-     .Bg = 1,
+     .Fg = Yellow,
+     .Bg = Blue,
      .Text = "        Press ENTER to keep an existing entry        "},
     {.Row = 22,
      .Col = Centred,
-     .Fg = 15,
-     .Bg = 1,
+     .Fg = BrightWhite,
+     .Bg = Blue,
      .Text = "           ENTER AN @ TO ABORT THE PROCESS           "},
 };
 
@@ -31,12 +32,12 @@ PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuesti
   std::string& line = state.SettingsLines[question.Line];
   const bool directory = question.Directory;
 
-  screen.SetColours(10, 0);
+  screen.SetColours(LightGreen, Black);
   screen.MoveCursor(3, 1);
   screen.Print(ExistingEntryLabel);
-  screen.SetColours(15, 0);
+  screen.SetColours(BrightWhite, Black);
   screen.PrintLine(line);
-  screen.SetColours(11, 0);
+  screen.SetColours(LightCyan, Black);
   screen.MoveCursor(5, 1);
   if (directory) {
     screen.PrintLine(question.FirstRow);
@@ -44,7 +45,7 @@ PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuesti
   } else {
     screen.Print(question.FirstRow);
   }
-  screen.SetColours(15, 0);
+  screen.SetColours(BrightWhite, Black);
 
   const std::string answer = UpperCase(LineInput(console));
   if (answer.empty()) return PromptOutcome::Kept;
@@ -67,9 +68,9 @@ const std::span<const PlacedText> HintTexts = HintTable;
 void SettingsFrame(SetupState& state, Console& console) {
   TextScreen& screen = console.Screen;
   screen.ClearScreen();
-  screen.SetColours(15, 1);
+  screen.SetColours(BrightWhite, Blue);
   screen.CentredPrint(1, Blanks(80));
-  screen.SetColours(15, 1);
+  screen.SetColours(BrightWhite, Blue);
   screen.CentredPrint(1, std::string(SettingsTitle) + state.VersionText);
   HintRows(console);
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "doors/door_selection_screen.h"
@@ -53,7 +54,7 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 
   SaveSettings(state, files);
   CompletionScreen(console);
-  console.Screen.SetColours(7, 0);
+  console.Screen.SetColours(LightGrey, Black);
   console.Screen.ClearScreen();
   EndProgram(console);
 }

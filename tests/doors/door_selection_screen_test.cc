@@ -50,17 +50,17 @@ TEST(DoorSelectionScreen, DrawsTheCatalogueMarksAndInstructions) {
         EXPECT_TRUE(Shows(screen, text));
       }
     }
-    EXPECT_TRUE(Shows(screen, 1, 28, 15, 1, " VELTRANE DOOR SELECTION "));
-    EXPECT_TRUE(Shows(screen, 1, 1, 15, 0, std::string(27, ' ')));
-    EXPECT_TRUE(Shows(screen, 1, 53, 15, 0, std::string(28, ' ')));
-    EXPECT_TRUE(Shows(screen, 18, 26, 14, 0, "\xFB = Door Selected For Veltrane"));
-    EXPECT_TRUE(
-        Shows(screen, 19, 12, 13, 0, "To ADD a Door to Veltrane enter its corresponding number!"));
-    EXPECT_TRUE(Shows(screen, 20, 10, 14, 0,
+    EXPECT_TRUE(Shows(screen, 1, 28, BrightWhite, Blue, " VELTRANE DOOR SELECTION "));
+    EXPECT_TRUE(Shows(screen, 1, 1, BrightWhite, Black, std::string(27, ' ')));
+    EXPECT_TRUE(Shows(screen, 1, 53, BrightWhite, Black, std::string(28, ' ')));
+    EXPECT_TRUE(Shows(screen, 18, 26, Yellow, Black, "\xFB = Door Selected For Veltrane"));
+    EXPECT_TRUE(Shows(screen, 19, 12, LightMagenta, Black,
+                      "To ADD a Door to Veltrane enter its corresponding number!"));
+    EXPECT_TRUE(Shows(screen, 20, 10, Yellow, Black,
                       "To REMOVE a Door from Veltrane enter its corresponding number!"));
-    EXPECT_TRUE(Shows(screen, 21, 1, 14, 0, std::string(23, ' ')));
-    EXPECT_TRUE(Shows(screen, 21, 24, 13, 0, "Enter an X when you have finished "));
-    EXPECT_TRUE(Shows(screen, 21, 58, 15, 0, "x"));
+    EXPECT_TRUE(Shows(screen, 21, 1, Yellow, Black, std::string(23, ' ')));
+    EXPECT_TRUE(Shows(screen, 21, 24, LightMagenta, Black, "Enter an X when you have finished "));
+    EXPECT_TRUE(Shows(screen, 21, 58, BrightWhite, Black, "x"));
 
     for (const CatalogueDoor& door : DoorCatalogue) {
       SCOPED_TRACE(door.MenuText);
@@ -68,7 +68,7 @@ TEST(DoorSelectionScreen, DrawsTheCatalogueMarksAndInstructions) {
         EXPECT_EQ(TextAt(screen, door.Row, door.Column, 25), std::string(25, ' '));
         continue;
       }
-      EXPECT_TRUE(Shows(screen, door.Row, door.Column, 11, 0, door.MenuText));
+      EXPECT_TRUE(Shows(screen, door.Row, door.Column, LightCyan, Black, door.MenuText));
       const bool marked = door.Number == 1 || door.Number == 26;
       EXPECT_EQ(CellText(screen, door.Row, MarkColumn(door)), marked ? "{0xFB} 14/0" : "  15/0");
     }
@@ -130,7 +130,7 @@ TEST(DoorSelectionScreen, AddingShowsTheGlyphAndRemovingPrintsABlank) {
   EXPECT_EQ(CellText(screen, 3, 34), "{0xFB} 14/0");
   EXPECT_EQ(CellText(screen, 4, 29), "  14/0");  // the blank mark over the old glyph
   // The toggle cleared row 23 behind the details.
-  EXPECT_TRUE(Shows(screen, 23, 1, 15, 0, std::string(79, ' ')));
+  EXPECT_TRUE(Shows(screen, 23, 1, BrightWhite, Black, std::string(79, ' ')));
 }
 
 TEST(DoorSelectionScreen, AtEndsTheRunOnABlackScreen) {
@@ -139,7 +139,7 @@ TEST(DoorSelectionScreen, AtEndsTheRunOnABlackScreen) {
   rig.console.Screen.SetColours(15, 0);
   EXPECT_EQ(rig.Run([&] { DoorSelectionScreen(state, rig.console); }), 0);
   EXPECT_TRUE(BlankAndBlack(rig.console.Screen));
-  EXPECT_EQ(rig.console.Screen.Foreground(), 15);
+  EXPECT_EQ(rig.console.Screen.Foreground(), BrightWhite);
 }
 
 TEST(AskDoorDetails, AsksBothQuestionsOnRow23) {
@@ -150,9 +150,10 @@ TEST(AskDoorDetails, AsksBothQuestionsOnRow23) {
   EXPECT_EQ(details.DoorDirectory, "C:\\DOORS\\GAME\\");
   const TextScreen& screen = rig.console.Screen;
   // The first question was cleared; the second stays until the toggle clears it.
-  EXPECT_TRUE(Shows(screen, 23, 1, 11, 0, "Enter the FULL Drive:\\path to the Door directory: "));
-  EXPECT_TRUE(Shows(screen, 23, 51, 15, 0, "c:\\doors\\game"));
-  EXPECT_TRUE(Shows(screen, 23, 64, 15, 0, std::string(16, ' ')));
+  EXPECT_TRUE(Shows(screen, 23, 1, LightCyan, Black,
+                    "Enter the FULL Drive:\\path to the Door directory: "));
+  EXPECT_TRUE(Shows(screen, 23, 51, BrightWhite, Black, "c:\\doors\\game"));
+  EXPECT_TRUE(Shows(screen, 23, 64, BrightWhite, Black, std::string(16, ' ')));
 }
 
 TEST(AskDoorDetails, StoresTheAnswersByTheirRules) {

@@ -17,11 +17,11 @@ TEST(CompletionScreen, DrawsTheTitleWithoutABarAndTheFiveRows) {
   const TextScreen& screen = rig.console.Screen;
 
   for (const PlacedText& text : CompletionTexts) EXPECT_TRUE(Shows(screen, text));
-  EXPECT_TRUE(Shows(screen, 1, 25, 15, 1, " VELTRANE.INI Created/Updated! "));
-  EXPECT_TRUE(Shows(screen, 1, 1, 15, 0, std::string(24, ' ')));
-  EXPECT_TRUE(Shows(screen, 1, 56, 15, 0, std::string(25, ' ')));
-  EXPECT_TRUE(
-      Shows(screen, 16, 1, 15, 0, "to modify any exisiting entries!" + std::string(21, ' ')));
+  EXPECT_TRUE(Shows(screen, 1, 25, BrightWhite, Blue, " VELTRANE.INI Created/Updated! "));
+  EXPECT_TRUE(Shows(screen, 1, 1, BrightWhite, Black, std::string(24, ' ')));
+  EXPECT_TRUE(Shows(screen, 1, 56, BrightWhite, Black, std::string(25, ' ')));
+  EXPECT_TRUE(Shows(screen, 16, 1, BrightWhite, Black,
+                    "to modify any exisiting entries!" + std::string(21, ' ')));
   EXPECT_EQ(CompletionTexts[4].Text.size(), 73u);
   for (int row : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 17, 18, 19, 20, 21, 22, 23, 24, 25}) {
     EXPECT_EQ(RowText(screen, row), std::string(80, ' ')) << "row " << row;

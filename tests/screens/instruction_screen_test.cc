@@ -16,7 +16,7 @@ TEST(InstructionScreen, DrawsTheBarTheTextsAndTheQuestion) {
   const TextScreen& screen = rig.console.Screen;
 
   for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(screen.At(1, column).Bg, 1) << column;
+    EXPECT_EQ(screen.At(1, column).Bg, Blue) << column;
   }
   for (const PlacedText& text : InstructionTexts) EXPECT_TRUE(Shows(screen, text));
   // Item 1 carries the build's coordinator texts.
@@ -24,11 +24,11 @@ TEST(InstructionScreen, DrawsTheBarTheTextsAndTheQuestion) {
                             ZELKORA_COORDINATOR_NAME + " (" + ZELKORA_COORDINATOR_EMAIL + ").";
   EXPECT_EQ(CoordinatorName, ZELKORA_COORDINATOR_NAME);
   EXPECT_EQ(CoordinatorEmail, ZELKORA_COORDINATOR_EMAIL);
-  EXPECT_TRUE(Shows(screen, 7, 1, 11, 0, item1));
-  EXPECT_TRUE(Shows(screen, 1, 1, 15, 1,
+  EXPECT_TRUE(Shows(screen, 7, 1, LightCyan, Black, item1));
+  EXPECT_TRUE(Shows(screen, 1, 1, BrightWhite, Blue,
                     "TAMBROK DOOR SOFTWARE:  V E L T R A N E     S E T U P    I N S T R U C T "
                     "I O N S"));
-  EXPECT_TRUE(Shows(screen, 21, 9, 14, 0,
+  EXPECT_TRUE(Shows(screen, 21, 9, Yellow, Black,
                     "Would you like to CREATE or MODIFY the VELTRANE.INI file? <Y/n> "));
   // A longer item 1 goes on in row 8, which is otherwise empty.
   std::vector<int> empty_rows = {2, 6, 12, 14, 16, 19, 20, 22, 23, 24, 25};
@@ -78,8 +78,8 @@ TEST(InstructionScreen, GoesOnOnlyForYOrEnter) {
     EXPECT_EQ(status, 0);
     // Cleared in the question's colours: black, yellow still in force.
     EXPECT_TRUE(BlankAndBlack(rig.console.Screen));
-    EXPECT_EQ(rig.console.Screen.At(25, 80).Fg, 14);
-    EXPECT_EQ(rig.console.Screen.Foreground(), 14);
+    EXPECT_EQ(rig.console.Screen.At(25, 80).Fg, Yellow);
+    EXPECT_EQ(rig.console.Screen.Foreground(), Yellow);
     EXPECT_EQ(rig.console.Screen.Row(), 1);
     EXPECT_EQ(rig.console.Screen.Column(), 1);
   }

@@ -18,17 +18,18 @@ TEST(SettingsFrame, DrawsTheBlueBarTitleAndHintRows) {
   SettingsFrame(state, rig.console);
   const TextScreen& screen = rig.console.Screen;
 
-  EXPECT_TRUE(Shows(screen, 1, 1, 15, 1, std::string(18, ' ')));
-  EXPECT_TRUE(Shows(screen, 1, 19, 15, 1, "CREATE or CHANGE the VELTRANE.INI FILE  v4.2"));
-  EXPECT_TRUE(Shows(screen, 1, 63, 15, 1, std::string(18, ' ')));
+  EXPECT_TRUE(Shows(screen, 1, 1, BrightWhite, Blue, std::string(18, ' ')));
+  EXPECT_TRUE(
+      Shows(screen, 1, 19, BrightWhite, Blue, "CREATE or CHANGE the VELTRANE.INI FILE  v4.2"));
+  EXPECT_TRUE(Shows(screen, 1, 63, BrightWhite, Blue, std::string(18, ' ')));
   for (const PlacedText& text : HintTexts) EXPECT_TRUE(Shows(screen, text));
   EXPECT_TRUE(
-      Shows(screen, 21, 14, 14, 1, "        Press ENTER to keep an existing entry        "));
-  EXPECT_TRUE(
-      Shows(screen, 22, 14, 15, 1, "           ENTER AN @ TO ABORT THE PROCESS           "));
+      Shows(screen, 21, 14, Yellow, Blue, "        Press ENTER to keep an existing entry        "));
+  EXPECT_TRUE(Shows(screen, 22, 14, BrightWhite, Blue,
+                    "           ENTER AN @ TO ABORT THE PROCESS           "));
   for (int row : {21, 22}) {
-    EXPECT_TRUE(Shows(screen, row, 1, 14, 0, std::string(13, ' ')));
-    EXPECT_TRUE(Shows(screen, row, 67, 14, 0, std::string(14, ' ')));
+    EXPECT_TRUE(Shows(screen, row, 1, Yellow, Black, std::string(13, ' ')));
+    EXPECT_TRUE(Shows(screen, row, 67, Yellow, Black, std::string(14, ' ')));
   }
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(RowText(screen, row), std::string(80, ' '));
 }
@@ -72,13 +73,13 @@ TEST(SettingsPrompt, ShowsTheExistingEntryAndTheQuestionAndEchoesTheAnswer) {
     state.SettingsLines[layout.line] = "OLD VALUE";
     ASSERT_EQ(rig.Run([&] { layout.prompt(state, rig.console); }), std::nullopt);
     const TextScreen& screen = rig.console.Screen;
-    EXPECT_TRUE(Shows(screen, 3, 1, 10, 0, "Existing INI Entry: "));
-    EXPECT_TRUE(Shows(screen, 3, 21, 15, 0, "OLD VALUE"));
-    EXPECT_TRUE(Shows(screen, 5, 1, 11, 0, layout.first_row));
+    EXPECT_TRUE(Shows(screen, 3, 1, LightGreen, Black, "Existing INI Entry: "));
+    EXPECT_TRUE(Shows(screen, 3, 21, BrightWhite, Black, "OLD VALUE"));
+    EXPECT_TRUE(Shows(screen, 5, 1, LightCyan, Black, layout.first_row));
     if (layout.second_row) {
-      EXPECT_TRUE(Shows(screen, 6, 1, 11, 0, layout.second_row));
+      EXPECT_TRUE(Shows(screen, 6, 1, LightCyan, Black, layout.second_row));
     }
-    EXPECT_TRUE(Shows(screen, layout.answer_row, layout.answer_column, 15, 0, "abc"));
+    EXPECT_TRUE(Shows(screen, layout.answer_row, layout.answer_column, BrightWhite, Black, "abc"));
   }
 }
 
@@ -201,7 +202,7 @@ TEST(PromptCycle, AtEndsTheRunOnABlackScreen) {
     SettingsFrame(state, rig.console);
     EXPECT_EQ(rig.Run([&] { PromptCycle(state, rig.console, layout.prompt, layout.line); }), 0);
     EXPECT_TRUE(BlankAndBlack(rig.console.Screen));
-    EXPECT_EQ(rig.console.Screen.Foreground(), 15);
+    EXPECT_EQ(rig.console.Screen.Foreground(), BrightWhite);
     EXPECT_EQ(state.SettingsLines[layout.line], "KEPT");
   }
 }

@@ -24,9 +24,9 @@ TEST(RunSetup, TypicalFirstRunCreatesTheFileAndEndsLightGreyOnBlack) {
   EXPECT_EQ(result.Bells, 0);
   const TextScreen& screen = rig.console.Screen;
   EXPECT_TRUE(BlankAndBlack(screen));
-  EXPECT_EQ(screen.At(12, 40).Fg, 7);
-  EXPECT_EQ(screen.Foreground(), 7);
-  EXPECT_EQ(screen.Background(), 0);
+  EXPECT_EQ(screen.At(12, 40).Fg, LightGrey);
+  EXPECT_EQ(screen.Foreground(), LightGrey);
+  EXPECT_EQ(screen.Background(), Black);
   EXPECT_EQ(screen.Row(), 1);
   EXPECT_EQ(screen.Column(), 1);
 }

@@ -4,9 +4,11 @@
 
 namespace zelkora {
 
-// UTF-8 with modern SGR, or raw code page 437 bytes with BBS-safe SGR
-// (ZELKORA_CHARSET=cp437). It also decides how 8 and 127 read.
-enum class Charset { Utf8, Cp437 };
+// Utf8: UTF-8 glyphs with modern SGR. Cp437: raw code page 437 bytes with BBS-safe SGR,
+// and 127 reads as Del, 8 as Backspace. Ascii: a terminal in a locale that is not UTF-8;
+// glyphs outside printable ASCII go out as ASCII stand-ins, and input bytes 128 to 255
+// read as Latin-1.
+enum class Charset { Utf8, Cp437, Ascii };
 
 }  // namespace zelkora
 

@@ -267,6 +267,11 @@ void KeyDecoder::Ground(std::uint8_t byte) {
     Finish(Plain(charset_ == Charset::Cp437 ? Key::Del : Key::Backspace));
   } else if (byte < 0x80 || charset_ == Charset::Cp437) {
     Finish(Typed(byte));  // code page 437 agrees with ASCII on 32 to 126
+  } else if (charset_ == Charset::Ascii) {
+    // An 8-bit terminal outside a UTF-8 locale sends Latin-1; C1 and the letters code
+    // page 437 lacks have no key.
+    std::optional<std::uint8_t> code = CodeForCodePoint(byte);
+    Finish(code ? Typed(*code) : NoMeaning);
   } else {
     // A UTF-8 lead byte: how many continuation bytes follow, and the range of the first,
     // which rules out overlong forms, surrogates and code points past U+10FFFF.

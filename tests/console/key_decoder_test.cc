@@ -223,5 +223,13 @@ TEST(KeyDecoder, Cp437ModeTakesHighBytesAsCodesAnd127AsDel) {
   EXPECT_EQ(Decode("\x1b[D\r", Charset::Cp437), "Left Enter");
 }
 
+// An 8-bit terminal in a C or Latin-1 locale: é is E9, ü FC, a hard space A0; C1 bytes and
+// letters code page 437 lacks (Ã) are keys without a meaning, and 127 stays Backspace.
+TEST(KeyDecoder, AsciiModeReadsHighBytesAsLatin1) {
+  EXPECT_EQ(Decode("\xe9\xfc\xa0\xff", Charset::Ascii), "Char130 Char129 Char255 Char152");
+  EXPECT_EQ(Decode("\x9a\xc3\xc5", Charset::Ascii), "NoMeaning NoMeaning Char143");
+  EXPECT_EQ(Decode("\x7f\x1b[Da", Charset::Ascii), "Backspace Left Char97");
+}
+
 }  // namespace
 }  // namespace zelkora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -401,10 +402,13 @@ TEST(Renderer, DataNeverReachesTheTerminalAsAControl) {
   TextScreen screen;
   screen.ClearScreen();
   for (int code = 0; code < 256; ++code) screen.PutGlyph(static_cast<std::uint8_t>(code));
-  for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
+  for (Charset charset : {Charset::Utf8, Charset::Cp437, Charset::Ascii}) {
     RenderState state;
     const std::string bytes = RenderChanges(screen, state, charset);
     EXPECT_EQ(ControlFault(bytes), "");
+    if (charset == Charset::Ascii) {
+      EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }), 0);
+    }
     if (charset == Charset::Utf8) {
       EXPECT_NE(bytes.find("\xE2\x86\x90"), std::string::npos) << "code 27 draws as a left arrow";
     }

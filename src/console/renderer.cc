@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "console/cursor_bytes.h"
+#include "console/glyph_bytes.h"
 
 namespace zelkora {
 namespace {
@@ -70,53 +71,11 @@ void AppendPen(std::string& out, const Pen& pen, RenderState& state, Charset cha
   state.Bg = pen.Bg;
 }
 
-// A code page 437 terminal takes bytes 32-126 and 128-255 as glyphs, but bytes 0-31 and
-// 127 may act as controls (BEL, BS, TAB, LF, CR, ESC, DEL at least), and which of the
-// others show a glyph depends on the client. So those codes go out as a printable
-// look-alike, or '?' where there is none; the model keeps the real code.
-char Cp437Byte(std::uint8_t code) {
-  if (code >= 32 && code != 127) return static_cast<char>(code);
-  switch (code) {
-    case 0:
-      return ' ';  // blank on the PC too
-    case 7:
-      return static_cast<char>(0xF9);  // bullet -> middle dot
-    case 9:
-      return 'o';  // white circle
-    case 16:
-    case 26:
-      return '>';  // right-pointing triangle, right arrow
-    case 17:
-    case 27:
-      return '<';  // left-pointing triangle, left arrow
-    case 19:
-      return '!';  // double exclamation mark
-    case 22:
-      return static_cast<char>(0xFE);  // black rectangle -> black square
-    case 24:
-    case 30:
-      return '^';  // up arrow, up-pointing triangle
-    case 25:
-    case 31:
-      return 'v';  // down arrow, down-pointing triangle
-    default:
-      return '?';
-  }
-}
-
-void AppendGlyph(std::string& out, std::uint8_t code, Charset charset) {
-  if (charset == Charset::Cp437) {
-    out += Cp437Byte(code);
-  } else {
-    out += GlyphUtf8(code);
-  }
-}
-
 void WriteCell(std::string& out, const TextScreen& screen, RenderState& state, int row, int column,
                Charset charset) {
   const Cell& cell = screen.At(row, column);
   AppendPen(out, PenOf(cell, charset), state, charset);
-  AppendGlyph(out, cell.Code, charset);
+  out += GlyphBytes(cell.Code, charset);
   state.Shown[TextScreen::Index(row, column)] = cell;
   if (column < ScreenColumns) {
     state.Row = row;
@@ -128,15 +87,10 @@ void WriteCell(std::string& out, const TextScreen& screen, RenderState& state, i
   }
 }
 
-const char* ShapeSequence(CursorShape shape) {
-  // DECSCUSR: 4 steady underline; 2 steady block, the stand-in for the PC's half block.
-  return shape == CursorShape::Underline ? "\x1b[4 q" : "\x1b[2 q";
-}
-
 }  // namespace
 
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
-                          int visible_rows) {
+                          int visible_rows, const TerminalAbilities& abilities) {
   visible_rows = std::clamp(visible_rows, 0, ScreenRows);
   if (state.VisibleRows != visible_rows) state.Valid = false;
   if (!state.Valid) {
@@ -152,7 +106,9 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
 
   // A cursor on a row the terminal does not have stays hidden rather than misplaced.
   const bool show_cursor = screen.Cursor != CursorShape::Hidden && screen.Row() <= visible_rows;
-  if (!show_cursor && (!state.CursorKnown || state.CursorVisible)) {
+  // A paint from nothing known hides the cursor first, so that it is not seen running
+  // over the cells.
+  if ((!show_cursor || !state.Valid) && (!state.CursorKnown || state.CursorVisible)) {
     out += "\x1b[?25l";
     state.CursorKnown = true;
     state.CursorVisible = false;
@@ -180,7 +136,7 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
       state.Column = column;
     }
     if (state.Shape != screen.Cursor) {
-      out += ShapeSequence(screen.Cursor);
+      out += CursorShapeBytes(screen.Cursor, abilities);
       state.Shape = screen.Cursor;
     }
     if (!state.CursorKnown || !state.CursorVisible) {
@@ -189,6 +145,16 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
       state.CursorVisible = true;
     }
   }
+  return out;
+}
+
+std::string ColoursSequence(int fg, int bg, Charset charset) {
+  Cell cell;
+  cell.Fg = static_cast<std::uint8_t>(fg);
+  cell.Bg = static_cast<std::uint8_t>(bg);
+  RenderState unknown;
+  std::string out;
+  AppendPen(out, PenOf(cell, charset), unknown, charset);
   return out;
 }
 
@@ -212,7 +178,7 @@ std::size_t RenderYardstick(const Cells& shown, const Cells& next, Charset chars
         const Pen pen = PenOf(cell, charset);
         if (charset == Charset::Cp437 && (pen.Fg != fg || pen.Bg != bg)) {
           bytes += pen.Fg >= 8 ? 12 : 10;  // ESC [ 0 ; 1 ; 3 x ; 4 x m
-        } else if (charset == Charset::Utf8 && (pen.Fg != fg || pen.Bg != bg)) {
+        } else if (charset != Charset::Cp437 && (pen.Fg != fg || pen.Bg != bg)) {
           bytes += 3;  // ESC [ ... m
           if (pen.Fg != fg) bytes += 2;
           if (pen.Bg != bg) bytes += pen.Bg >= 8 ? 3 : 2;
@@ -220,7 +186,7 @@ std::size_t RenderYardstick(const Cells& shown, const Cells& next, Charset chars
         }
         fg = pen.Fg;
         bg = pen.Bg;
-        bytes += charset == Charset::Cp437 ? 1 : GlyphUtf8(cell.Code).size();
+        bytes += GlyphBytes(cell.Code, charset).size();
       }
       previous_changed = changed;
     }

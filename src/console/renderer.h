@@ -31,7 +31,9 @@ struct RenderState {
 // The bytes that bring the terminal from state to screen (cells of the first visible_rows
 // rows, then the cursor: placed and shown in its shape, or hidden), and updates state.
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
-                          int visible_rows = 25);
+                          int visible_rows = 25, const TerminalAbilities& abilities = {});
+// The pen fg on bg stated in full, as the renderer would send it from nothing known.
+std::string ColoursSequence(int fg, int bg, Charset charset);
 
 // The yardstick for a paint from shown to next: each changed cell's glyph bytes, plus the
 // shortest pen change at each colour run and one cursor position at each run of changed

@@ -1,6 +1,6 @@
 // What the terminal can do beyond the fixed ANSI set that every backend assumes. The
-// POSIX backend reads it from terminfo; a scripted run or an unknown terminal gets the
-// defaults, which assume nothing.
+// POSIX backend reads it from terminfo; a scripted run or a terminal without an entry gets
+// the defaults, which assume nothing beyond that set.
 #ifndef ZELKORA_CONSOLE_TERMINAL_ABILITIES_H_
 #define ZELKORA_CONSOLE_TERMINAL_ABILITIES_H_
 
@@ -11,6 +11,11 @@ struct TerminalAbilities {
   bool BackColourErase = false;
   // ECH (erase characters) exists (terminfo ech).
   bool EraseCharacters = false;
+  // DECSCUSR (CSI n SP q) sets the cursor's shape (terminfo Ss). On when terminfo is not
+  // asked (a scripted run, a terminal without an entry): terminals that lack it ignore it.
+  bool CursorStyle = true;
+  // The Linux console (TERM linux*): it ignores DECSCUSR and has CSI ? n c for shapes.
+  bool LinuxConsole = false;
 };
 
 }  // namespace zelkora

@@ -1,7 +1,8 @@
-// Joins the command line's words into the one command tail the run reads, and turns the
-// run's end into the process's exit status.
+// Joins the command line's words into the one command tail the run reads, answers the
+// options, and turns the run's end into the process's exit status.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/program_end.h"
@@ -9,27 +10,52 @@
 #include "setup/file_system.h"
 #include "setup/run_setup.h"
 
+namespace {
+
+constexpr char Usage[] =
+    "usage: zelkora [HUB-DIRECTORY]\n"
+    "Creates or edits VELTRANE.INI in the current directory.\n"
+    "A hub directory longer than 3 characters makes this run a hub run.\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "The manual: man zelkora\n";
+
+// The tail as an option sees it: without its leading and trailing blanks, case kept.
+std::string_view OptionOf(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  tail.remove_prefix(start);
+  return tail.substr(0, tail.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
-  if (tail == "--version") {
+  const std::string_view option = OptionOf(tail);
+  if (option == "--version") {
     std::printf("zelkora " ZELKORA_VERSION "\n");
     return 0;
   }
-  if (tail == "--help") {
-    std::printf(
-        "usage: zelkora [HUB-DIRECTORY]\n"
-        "Creates or edits VELTRANE.INI in the current directory.\n"
-        "A hub directory longer than 3 characters makes this run a hub run.\n"
-        "  --help     show this text\n"
-        "  --version  show the version\n"
-        "The manual: man zelkora\n");
+  if (option == "--help" || option == "-h") {
+    std::fputs(Usage, stdout);
     return 0;
   }
+  // A mistyped option would otherwise become a hub directory.
+  if (option.starts_with('-')) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
   auto terminal = zelkora::MakeTerminal();
+  // Refused before anything reaches the terminal or VELTRANE.INI.
+  if (auto refusal = terminal->Refusal()) {
+    std::fprintf(stderr, "%s\n", refusal->Message.c_str());
+    return refusal->Status;
+  }
   auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.

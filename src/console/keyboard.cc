@@ -1,5 +1,7 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
+
 namespace zelkora {
 
 Keyboard::Keyboard(Terminal& terminal) : terminal_(terminal), decoder_(terminal.Glyphs()) {}
@@ -50,6 +52,21 @@ KeyPress Keyboard::Pop() {
   return key;
 }
 
+bool Keyboard::DropBefore(Key kind) {
+  auto found = std::find_if(queue_.begin(), queue_.end(),
+                            [kind](const KeyPress& key) { return key.Kind == kind; });
+  if (found == queue_.end()) return false;
+  queue_.erase(queue_.begin(), found);
+  return true;
+}
+
+bool Keyboard::HasAfter(std::size_t first, Key kind) const {
+  for (std::size_t i = first; i < queue_.size(); ++i) {
+    if (queue_[i].Kind == kind) return true;
+  }
+  return false;
+}
+
 void Keyboard::Clear() {
   queue_.clear();
   decoder_.Reset();
@@ -73,7 +90,7 @@ void Keyboard::Ended() {
 
 void Keyboard::SettlePartial() {
   std::string bytes;
-  ReadResult result = terminal_.Read(bytes, EscapeWaitMs);
+  ReadResult result = terminal_.Read(bytes, terminal_.EscapeWaitMs());
   if (result == ReadResult::Ended) {
     Ended();
     return;

@@ -1,6 +1,7 @@
 // The keyboard queue: bytes from the terminal decoded into keys, taken in the order typed.
-// A lone Esc is told from the start of a sequence by a short wait for the next byte, made
-// only when no byte is buffered; nothing read is ever dropped except by Clear.
+// A lone Esc is told from the start of a sequence by a short wait for the next byte
+// (Terminal::EscapeWaitMs), made only when no byte is buffered; nothing read is ever
+// dropped except by Clear and DropBefore.
 #ifndef ZELKORA_CONSOLE_KEYBOARD_H_
 #define ZELKORA_CONSOLE_KEYBOARD_H_
 
@@ -13,10 +14,6 @@
 #include "console/terminal.h"
 
 namespace zelkora {
-
-// How long the rest of a key's sequence may take after its Esc: terminals write a
-// sequence in one go, so this only has to cover a slow link splitting it.
-constexpr int EscapeWaitMs = 50;
 
 class Keyboard {
  public:
@@ -34,6 +31,10 @@ class Keyboard {
   std::size_t Size() const { return queue_.size(); }
   const KeyPress& Front() const { return queue_.front(); }
   KeyPress Pop();
+  // When a key of this kind is queued, drops the keys before the first one and says so.
+  bool DropBefore(Key kind);
+  // Whether a key of this kind is queued at or after position first.
+  bool HasAfter(std::size_t first, Key kind) const;
   // Finishes a partial sequence (a lone Esc, say) as WaitMore would, so that it is counted
   // among the queued keys; waits only for the rest of that sequence.
   void Settle();

@@ -5,6 +5,7 @@
 #define ZELKORA_CONSOLE_TERMINAL_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,17 @@ enum class ReadResult {
   Bytes,  // bytes were appended
   Idle,   // nothing: the time ran out, or a signal woke the wait (see TakeBreak, TakeRepaint)
   Ended,  // the end of input (end of file, hang-up); every later read ends too
+};
+
+// How long the rest of a key's sequence may take after its Esc when the terminal names no
+// other wait: terminals write a sequence in one go, so this only covers a slow link
+// splitting it (curses programs wait as long by default over a network).
+constexpr int DefaultEscapeWaitMs = 100;
+
+// Why the program cannot run on this terminal, found before anything is written to it.
+struct TerminalRefusal {
+  int Status;           // the exit status
+  std::string Message;  // one line for standard error, without its line end
 };
 
 struct TerminalSize {
@@ -46,6 +58,13 @@ class Terminal {
   virtual TerminalSize Size() = 0;
   virtual Charset Glyphs() const = 0;
   virtual TerminalAbilities Abilities() const { return {}; }
+  // The wait for the rest of a sequence after an Esc, in milliseconds.
+  virtual int EscapeWaitMs() const { return DefaultEscapeWaitMs; }
+  // Set when the run must not start; then Start must not be called.
+  virtual std::optional<TerminalRefusal> Refusal() const { return std::nullopt; }
+  // Bytes that put the cursor and the colours where the screen model has them. A signal
+  // that ends or stops the program sends them before the restore; Restore does not.
+  virtual void KeepEndSequence(std::string_view bytes) { (void)bytes; }
 
   // A SIGINT (Ctrl-Break) arrived since the last call.
   virtual bool TakeBreak() = 0;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "support/script_terminal.h"
 
 namespace zelkora {
@@ -9,6 +14,88 @@ namespace {
 
 KeyPress Ch(char c) {
   return {Key::Char, static_cast<std::uint8_t>(c)};
+}
+
+// A terminal on a fake clock: bytes arrive at given times, and a wait with a time limit
+// moves the clock on by the limit when nothing arrives within it.
+class ClockTerminal : public Terminal {
+ public:
+  explicit ClockTerminal(std::optional<int> escape_wait_ms = std::nullopt)
+      : escape_wait_ms_(escape_wait_ms) {}
+  void At(int ms, std::string bytes) { arrivals_.push_back({ms, std::move(bytes)}); }
+
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    if (arrivals_.empty()) {
+      if (timeout_ms < 0) return ReadResult::Ended;
+      now_ += timeout_ms;
+      return ReadResult::Idle;
+    }
+    const Arrival& next = arrivals_.front();
+    if (timeout_ms >= 0 && next.Ms > now_ + timeout_ms) {
+      now_ += timeout_ms;
+      return ReadResult::Idle;
+    }
+    now_ = std::max(now_, next.Ms);
+    out += next.Bytes;
+    arrivals_.pop_front();
+    return ReadResult::Bytes;
+  }
+  int EscapeWaitMs() const override {
+    return escape_wait_ms_ ? *escape_wait_ms_ : Terminal::EscapeWaitMs();
+  }
+
+  void Start() override {}
+  void Restore() override {}
+  void Write(std::string_view) override {}
+  void DiscardInput() override {}
+  bool InputIsTerminal() const override { return true; }
+  bool OutputIsTerminal() const override { return true; }
+  TerminalSize Size() override { return {}; }
+  Charset Glyphs() const override { return Charset::Utf8; }
+  bool TakeBreak() override { return false; }
+  bool TakeRepaint() override { return false; }
+  void Pause(int) override {}
+
+ private:
+  struct Arrival {
+    int Ms;
+    std::string Bytes;
+  };
+  std::deque<Arrival> arrivals_;
+  int now_ = 0;
+  std::optional<int> escape_wait_ms_;
+};
+
+// An arrow key whose "[D" comes gap_ms after its Esc, as over a slow link.
+TEST(Keyboard, AnEscWaitsForTheRestOfItsSequence100MsByDefault) {
+  const KeyPress left{Key::Left, 0};
+  const KeyPress esc{Key::Esc, 0};
+  struct Case {
+    std::optional<int> escdelay;
+    int gap_ms;
+    std::vector<KeyPress> keys;
+  } cases[] = {
+      {std::nullopt, 0, {left}},
+      {std::nullopt, 60, {left}},  // split past the old 50 ms
+      {std::nullopt, 100, {left}},
+      {std::nullopt, 101, {esc, Ch('['), Ch('D')}},
+      {std::nullopt, 400, {esc, Ch('['), Ch('D')}},
+      {20, 30, {esc, Ch('['), Ch('D')}},  // ESCDELAY=20
+      {1000, 900, {left}},
+      {0, 1, {esc, Ch('['), Ch('D')}},
+  };
+  for (const Case& c : cases) {
+    ClockTerminal term(c.escdelay);
+    term.At(0, "\x1b");
+    term.At(c.gap_ms, "[D");
+    Keyboard keyboard(term);
+    std::vector<KeyPress> keys;
+    while (keyboard.WaitMore(-1)) {
+      while (!keyboard.Empty()) keys.push_back(keyboard.Pop());
+    }
+    EXPECT_EQ(keys, c.keys) << "gap " << c.gap_ms << " ms, wait "
+                            << (c.escdelay ? *c.escdelay : -1);
+  }
 }
 
 TEST(Keyboard, PollTakesWhatIsThereWithoutWaitingForLaterKeys) {

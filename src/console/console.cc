@@ -1,8 +1,60 @@
 #include "console/console.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zelkora {
 
-Console::Console(Terminal& terminal) : terminal_(terminal), keyboard_(terminal) {
+namespace {
+
+void AppendPosition(std::string& out, int row, int column) {
+  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+// The notice's words on lines of at most width characters; a word longer than that is
+// cut. Never wider than the window, so autowrap-off terminals do not pile it up.
+std::vector<std::string> WrapNotice(std::string_view text, int width) {
+  std::vector<std::string> lines(1);
+  std::size_t at = 0;
+  const std::size_t limit = static_cast<std::size_t>(std::max(width, 1));
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    while (!word.empty()) {
+      std::string& line = lines.back();
+      const std::size_t room = line.empty() ? limit : limit - std::min(limit, line.size() + 1);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        break;
+      }
+      if (!line.empty()) {
+        lines.emplace_back();
+        continue;
+      }
+      line = word.substr(0, limit);
+      word.remove_prefix(limit);
+      lines.emplace_back();
+    }
+  }
+  if (lines.back().empty() && lines.size() > 1) lines.pop_back();
+  return lines;
+}
+
+bool TooSmall(TerminalSize size) {
+  return size.Rows < MinimumRows || size.Columns < MinimumColumns;
+}
+
+bool LargerThanScreen(TerminalSize size) {
+  return size.Rows > ScreenRows || size.Columns > ScreenColumns;
+}
+
+}  // namespace
+
+Console::Console(Terminal& terminal)
+    : terminal_(terminal), abilities_(terminal.Abilities()), keyboard_(terminal) {
   terminal_.Start();
 }
 
@@ -14,24 +66,71 @@ void Console::Flush() {
   std::string bytes;
   if (Screen.TakenOver()) {
     TerminalSize size = terminal_.Size();
-    if (size.Rows < MinimumRows || size.Columns < MinimumColumns) {
-      if (!too_small_) {
-        // Drawn with explicit sequences: the cell model cannot be shown at this size.
-        bytes += "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[1;1H";
-        bytes += TooSmallNotice;
-        too_small_ = true;
-      }
+    window_rows_ = size.Rows;
+    window_columns_ = size.Columns;
+    if (TooSmall(size)) {
+      AppendTooSmall(bytes, size);
     } else {
       if (too_small_) {
         shown_ = RenderState{};
         too_small_ = false;
       }
+      if (!shown_.Valid && LargerThanScreen(size)) {
+        // One erase blanks what lies outside the 80 x 25 cells, in any terminal; the
+        // paint that follows sets every cell inside.
+        bytes += ColoursSequence(7, 0, terminal_.Glyphs());
+        bytes += "\x1b[2J";
+      }
       int visible_rows = size.Rows > MinimumRows ? ScreenRows : MinimumRows;
-      bytes += RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows);
+      bytes += RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows, abilities_);
     }
   }
   bytes.append(static_cast<std::size_t>(Screen.TakeBells()), '\a');
   if (!bytes.empty()) terminal_.Write(bytes);
+  std::string end = EndSequence();
+  if (end != kept_end_) {
+    kept_end_ = end;
+    terminal_.KeepEndSequence(kept_end_);
+  }
+}
+
+void Console::AppendTooSmall(std::string& bytes, TerminalSize size) {
+  if (!too_small_) {
+    // Drawn with explicit sequences: the cell model cannot be shown at this size.
+    bytes += "\x1b[?25l";
+    bytes += ColoursSequence(7, 0, terminal_.Glyphs());
+    bytes += "\x1b[2J";
+    std::vector<std::string> lines = WrapNotice(TooSmallNotice, size.Columns);
+    // Leave a row below it for an end's text and the shell.
+    const int rows = std::max(1, std::min<int>(static_cast<int>(lines.size()), size.Rows - 1));
+    for (int row = 1; row <= rows; ++row) {
+      AppendPosition(bytes, row, 1);
+      bytes += lines[static_cast<std::size_t>(row - 1)];
+    }
+    plain_row_ = std::min(rows + 1, std::max(size.Rows, 1));
+    plain_column_ = 1;
+    AppendPosition(bytes, plain_row_, plain_column_);
+    if (plain_row_ == rows) {
+      bytes += "\r\n";  // a one-row window: the notice scrolls away for a clean line
+    }
+    end_text_shown_ = 0;
+    too_small_ = true;
+  }
+  AppendEndText(bytes);
+}
+
+void Console::AppendEndText(std::string& bytes) {
+  for (; end_text_shown_ < end_text_.size(); ++end_text_shown_) {
+    const char c = end_text_[end_text_shown_];
+    if (c == '\n' || plain_column_ > window_columns_) {
+      bytes += "\r\n";  // a line feed on the last row scrolls the window
+      plain_row_ = std::min(plain_row_ + 1, std::max(window_rows_, 1));
+      plain_column_ = 1;
+      if (c == '\n') continue;
+    }
+    bytes += c;
+    ++plain_column_;
+  }
 }
 
 void Console::Repaint() {
@@ -41,11 +140,30 @@ void Console::Repaint() {
 }
 
 std::optional<KeyPress> Console::ReadKey() {
+  return NextKey(false);
+}
+
+std::optional<KeyPress> Console::ReadAnyKey() {
+  return NextKey(true);
+}
+
+std::optional<KeyPress> Console::NextKey(bool any_size) {
   for (;;) {
     // A signal that woke the poll leaves only its flag: look at the flags after polling.
     keyboard_.Poll();
     Flush();
     if (TakeBreak()) return KeyPress{Key::Break, 0};
+    if (too_small_ && !any_size) {
+      // Nothing can be seen: keys wait for the screen, but a Ctrl-C acts as a break does.
+      if (keyboard_.DropBefore(Key::CtrlC)) return keyboard_.Pop();
+      if (keyboard_.AtEnd()) {
+        if (keyboard_.Empty()) return std::nullopt;
+        // The end of input: nothing more will come, so the keys act where they are.
+        return keyboard_.Pop();
+      }
+      WaitMore();
+      continue;
+    }
     if (!keyboard_.Empty()) return keyboard_.Pop();
     if (keyboard_.AtEnd()) return std::nullopt;
     WaitMore();
@@ -63,7 +181,10 @@ void Console::WaitForKey() {
   Flush();
   // A script has no type-ahead: its next key is the one "pressed after the wait began".
   std::size_t waiting = terminal_.InputIsTerminal() ? keyboard_.Size() : 0;
-  while (keyboard_.Size() <= waiting) {
+  for (;;) {
+    if (keyboard_.Size() > waiting && (!too_small_ || keyboard_.HasAfter(waiting, Key::CtrlC))) {
+      return;
+    }
     if (!WaitMore()) return;
   }
 }
@@ -75,6 +196,39 @@ void Console::DiscardKeys() {
 
 bool Console::TakeBreak() {
   return terminal_.TakeBreak();
+}
+
+void Console::PlainText(std::string_view text) {
+  if (!Screen.TakenOver()) {
+    terminal_.Write(text);
+    return;
+  }
+  for (char c : text) Screen.PutPlain(static_cast<std::uint8_t>(c));
+  end_text_ += text;
+}
+
+void Console::PlainLineEnd() {
+  if (!Screen.TakenOver()) {
+    terminal_.Write(terminal_.OutputIsTerminal() ? "\r\n" : "\n");
+    return;
+  }
+  Screen.LineEnd();
+  end_text_ += '\n';
+}
+
+std::string Console::EndSequence() const {
+  std::string out;
+  if (!Screen.TakenOver()) return out;
+  if (too_small_) {
+    AppendPosition(out, plain_row_, std::min(plain_column_, std::max(window_columns_, 1)));
+    if (plain_column_ > 1) out += "\r\n";  // the shell's prompt on a line of its own
+  } else {
+    const int visible_rows = window_rows_ > MinimumRows ? ScreenRows : MinimumRows;
+    AppendPosition(out, std::clamp(Screen.Row(), 1, visible_rows),
+                   std::clamp(Screen.Column(), 1, ScreenColumns));
+  }
+  out += ColoursSequence(Screen.Foreground(), Screen.Background(), terminal_.Glyphs());
+  return out;
 }
 
 bool Console::WaitMore() {

@@ -15,21 +15,26 @@
 #include <ctime>
 #include <exception>
 
+#include "console/cursor_bytes.h"
 #include "console/terminal.h"
+#include "console/terminal_environment.h"
+#include "console/terminfo.h"
 
 namespace zelkora {
 
 namespace {
 
-// Sent at start, only to a terminal.
+// Sent at start, only to a terminal. The cursor is hidden before the first frame by the
+// renderer, and only once the screen is taken over: a report written before that is plain
+// text at the shell's own cursor.
 constexpr char SetupSequence[] =
     "\x1b[?1l"   // cursor keys in normal mode (a crashed program may have left DECCKM on)
     "\x1b>"      // keypad keys in normal mode
     "\x1b[?7l";  // autowrap off: the cell model does the wrapping
-// Undoes the set-up and what the renderer changed; the colours in force stay, as on a PC.
+// Undoes the set-up and what the renderer changed, after the cursor's normal shape
+// (CursorNormalBytes); the colours in force stay, as on a PC.
 constexpr char RestoreSequence[] =
     "\x1b[?25h"  // cursor shown
-    "\x1b[0 q"   // in the terminal's default shape
     "\x1b[?7h"   // autowrap on
     "\x1b"
     "7"       // the cursor stays where it stands: resetting the margins homes it
@@ -48,6 +53,15 @@ volatile sig_atomic_t taken_over = 0;      // between Start and Restore
 volatile sig_atomic_t resume_on_cont = 0;  // stopped by SIGTSTP while taken over
 volatile sig_atomic_t output_is_tty = 0;
 volatile sig_atomic_t wrote_sequences = 0;
+// The cursor's normal shape for this terminal, chosen at start.
+const char* normal_cursor = "";
+size_t normal_cursor_size = 0;
+// What the screen model last asked the end of a signal to send (cursor place and colours
+// in force): two buffers, so that a handler never reads one half written.
+constexpr size_t EndSequenceCapacity = 64;
+char end_sequences[2][EndSequenceCapacity];
+volatile sig_atomic_t end_sizes[2] = {0, 0};
+volatile sig_atomic_t end_current = 0;
 // The self-pipe: a flag set just before a wait began would not end the wait, a byte here does.
 int wake_read = -1;
 int wake_write = -1;
@@ -62,18 +76,25 @@ void WriteAll(int fd, const char* bytes, size_t count) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr only.
-void RestoreNow() {
+// Async-signal-safe: write(2) and tcsetattr only. with_end: the end of a signal, which
+// first puts the cursor and the colours where the screen model has them.
+void RestoreNow(bool with_end) {
   if (!taken_over) return;
   taken_over = 0;
   int saved_errno = errno;
-  if (output_is_tty || wrote_sequences) WriteAll(1, RestoreSequence, sizeof RestoreSequence - 1);
+  if (output_is_tty || wrote_sequences) {
+    const int current = end_current;
+    if (with_end) WriteAll(1, end_sequences[current], static_cast<size_t>(end_sizes[current]));
+    WriteAll(1, normal_cursor, normal_cursor_size);
+    WriteAll(1, RestoreSequence, sizeof RestoreSequence - 1);
+  }
   if (termios_saved && raw_active) tcsetattr(0, TCSANOW, &saved_termios);
   raw_active = 0;
   errno = saved_errno;
 }
 
 void InstallHandlers();
+void Handle(int sig, void (*handler)(int));
 
 void Wake() {
   int saved_errno = errno;
@@ -105,8 +126,22 @@ void RaiseWithDefault(int sig) {
 }
 
 void OnFatal(int sig) {
-  RestoreNow();
+  RestoreNow(true);
   RaiseWithDefault(sig);
+}
+
+// Raw mode and the set-up again after a stop, but only from the terminal's foreground
+// process group: from the background tcsetattr would stop us again with SIGTTOU, and a job
+// continued in the background must not change the shell's modes.
+void TakeBack() {
+  resume_on_cont = 0;
+  taken_over = 1;
+  if (termios_saved && tcgetpgrp(0) == getpgrp()) {
+    if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
+  }
+  if (output_is_tty) WriteAll(1, SetupSequence, sizeof SetupSequence - 1);
+  repaint_flag = 1;
+  Wake();
 }
 
 // Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill: stop as asked, with
@@ -114,8 +149,13 @@ void OnFatal(int sig) {
 void OnStop(int) {
   int saved_errno = errno;
   resume_on_cont = taken_over;
-  RestoreNow();
+  RestoreNow(true);
   RaiseWithDefault(SIGTSTP);
+  // Back here after the continue, whose handler took the terminal back, or at once when
+  // the kernel dropped the stop: an orphaned process group (a tmux pane's command, ssh -t,
+  // a BBS without job control) never stops. Nothing else would take raw mode back then.
+  Handle(SIGTSTP, OnStop);
+  if (resume_on_cont && tcgetpgrp(0) == getpgrp()) TakeBack();
   errno = saved_errno;
 }
 
@@ -123,15 +163,7 @@ void OnStop(int) {
 void OnContinue(int) {
   int saved_errno = errno;
   InstallHandlers();
-  if (resume_on_cont || taken_over) {
-    resume_on_cont = 0;
-    taken_over = 1;
-    // From a background process group tcsetattr would stop us again with SIGTTOU.
-    if (termios_saved && tcgetpgrp(0) == getpgrp()) {
-      if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
-    }
-    if (output_is_tty) WriteAll(1, SetupSequence, sizeof SetupSequence - 1);
-  }
+  if (resume_on_cont || taken_over) TakeBack();
   repaint_flag = 1;
   Wake();
   errno = saved_errno;
@@ -157,11 +189,11 @@ void InstallHandlers() {
 }
 
 void RestoreAtExit() {
-  RestoreNow();
+  RestoreNow(true);
 }
 
 [[noreturn]] void RestoreAndTerminate() {
-  RestoreNow();
+  RestoreNow(true);
   std::abort();
 }
 
@@ -177,9 +209,15 @@ class PosixTerminal final : public Terminal {
   PosixTerminal() {
     input_tty_ = isatty(0) == 1;
     output_tty_ = isatty(1) == 1;
-    const char* charset = std::getenv("ZELKORA_CHARSET");
-    glyphs_ =
-        charset != nullptr && std::strcmp(charset, "cp437") == 0 ? Charset::Cp437 : Charset::Utf8;
+    const char* term = std::getenv("TERM");
+    TerminalChoice choice =
+        ChooseTerminal(output_tty_, term, std::getenv("ZELKORA_CHARSET"), std::getenv("LC_ALL"),
+                       std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    glyphs_ = choice.Glyphs;
+    refusal_ = choice.Refusal;
+    escape_wait_ms_ = EscapeWaitOf(std::getenv("ESCDELAY"));
+    // A scripted run assumes nothing of a terminal it does not write to.
+    if (output_tty_ && !refusal_) abilities_ = TerminfoAbilities(term);
   }
   ~PosixTerminal() override { Restore(); }
 
@@ -211,6 +249,9 @@ class PosixTerminal final : public Terminal {
       wake_read = wake[0];
       wake_write = wake[1];
     }
+    std::string_view normal = CursorNormalBytes(abilities_);
+    normal_cursor = normal.data();
+    normal_cursor_size = normal.size();
     InstallHandlers();
     taken_over = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
@@ -221,7 +262,7 @@ class PosixTerminal final : public Terminal {
   void Restore() override {
     if (!started_) return;
     started_ = false;
-    RestoreNow();
+    RestoreNow(false);
   }
 
   void Write(std::string_view bytes) override {
@@ -275,6 +316,17 @@ class PosixTerminal final : public Terminal {
   }
 
   Charset Glyphs() const override { return glyphs_; }
+  TerminalAbilities Abilities() const override { return abilities_; }
+  int EscapeWaitMs() const override { return escape_wait_ms_; }
+  std::optional<TerminalRefusal> Refusal() const override { return refusal_; }
+
+  void KeepEndSequence(std::string_view bytes) override {
+    if (bytes.size() > EndSequenceCapacity) bytes = {};
+    const int next = 1 - end_current;
+    std::memcpy(end_sequences[next], bytes.data(), bytes.size());
+    end_sizes[next] = static_cast<sig_atomic_t>(bytes.size());
+    end_current = next;
+  }
 
   bool TakeBreak() override {
     if (!break_flag) return false;
@@ -298,6 +350,9 @@ class PosixTerminal final : public Terminal {
   bool input_tty_ = false;
   bool output_tty_ = false;
   Charset glyphs_ = Charset::Utf8;
+  TerminalAbilities abilities_;
+  int escape_wait_ms_ = DefaultEscapeWaitMs;
+  std::optional<TerminalRefusal> refusal_;
   bool started_ = false;
   bool at_end_ = false;
 };

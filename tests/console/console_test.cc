@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "support/script_terminal.h"
 
@@ -148,7 +150,7 @@ TEST(Console, RepaintSendsTheWholeScreenAgain) {
   EXPECT_EQ(term.Output(), first);
 }
 
-TEST(Console, ATooSmallTerminalShowsOnlyTheNoticeUntilItGrows) {
+TEST(Console, ATooSmallWindowShowsTheNoticeAndKeysWaitUntilItGrows) {
   ScriptTerminal term("", true);
   term.SetSize({24, 79});
   term.Later("a").ResizeLater({25, 100}).Later("b");
@@ -157,19 +159,85 @@ TEST(Console, ATooSmallTerminalShowsOnlyTheNoticeUntilItGrows) {
   con.Screen.Print("hello");
   con.Flush();
   EXPECT_NE(term.Output().find(TooSmallNotice), std::string::npos);
-  std::string notice = term.Output();
+  EXPECT_EQ(term.Output().find("hello"), std::string::npos);
+  term.ClearOutput();
 
   con.Screen.Print(" world");
-  EXPECT_EQ(con.ReadKey(), Ch('a')) << "keys are still taken";
-  EXPECT_EQ(term.Output(), notice) << "the cells stay unshown";
-  term.ClearOutput();
-  EXPECT_EQ(con.ReadKey(), Ch('b'));  // the resize woke the wait and repainted
+  // "a" arrives while nothing can be seen: it is acted on only after the resize.
+  EXPECT_EQ(con.ReadKey(), Ch('a'));
+  EXPECT_EQ(term.Unread(), "b");
+  EXPECT_NE(term.Output().find("world"), std::string::npos) << "repainted before the key";
 
   ScriptTerminal fresh("", true);
+  fresh.SetSize({25, 100});
   Console reference(fresh);
   reference.Screen = con.Screen;
   reference.Flush();
   EXPECT_EQ(term.Output(), fresh.Output()) << "a full paint of the same cells";
+  EXPECT_EQ(con.ReadKey(), Ch('b'));
+}
+
+TEST(Console, ACtrlCQueuedInATooSmallWindowActsAtOnceAndDropsTheKeysBeforeIt) {
+  ScriptTerminal term("ab\x03", true);
+  term.SetSize({20, 60});
+  term.Later("c").ResizeLater({25, 80}).Later("d");
+  Console con(term);
+  con.Screen.ClearScreen();
+  EXPECT_EQ(con.ReadKey(), (KeyPress{Key::CtrlC, 0}));
+  EXPECT_EQ(term.Unread(), "cd") << "no wait for the window";
+  EXPECT_EQ(con.ReadKey(), Ch('c')) << "a and b are gone";
+}
+
+TEST(Console, WaitForKeyInATooSmallWindowEndsOnlyOnACtrlCOrOnceItGrows) {
+  ScriptTerminal term("", true);
+  term.SetSize({20, 60});
+  term.Later("x").Later("\x03").Later("y");
+  Console con(term);
+  con.Screen.ClearScreen();
+  con.WaitForKey();
+  EXPECT_EQ(term.Unread(), "y");
+
+  ScriptTerminal grows("", true);
+  grows.SetSize({20, 60});
+  grows.Later("x").ResizeLater({24, 80}).Later("y");
+  Console con2(grows);
+  con2.Screen.ClearScreen();
+  con2.WaitForKey();
+  EXPECT_EQ(grows.Unread(), "y");
+  EXPECT_EQ(con2.ReadKey(), Ch('x')) << "nothing consumed";
+}
+
+// The notice's lines as positioned in the output: none wider than the window.
+std::vector<std::string> NoticeLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while ((at = output.find(";1H", at)) != std::string::npos) {
+    at += 3;
+    std::size_t end = output.find('\x1b', at);
+    std::string line = output.substr(at, end == std::string::npos ? end : end - at);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Console, TheNoticeIsWrappedOrCutToTheWindowsWidth) {
+  struct Case {
+    int columns;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {79, {"Please make this window at least 80 x 24"}},
+      {30, {"Please make this window at", "least 80 x 24"}},
+      {10, {"Please", "make this", "window at", "least 80 x", "24"}},
+      {4, {"Plea", "se", "make", "this", "wind", "ow", "at", "leas", "t 80", "x 24"}},
+  };
+  for (const Case& c : cases) {
+    ScriptTerminal term("", true);
+    term.SetSize({24, c.columns});
+    Console con(term);
+    con.Screen.ClearScreen();
+    con.Flush();
+    EXPECT_EQ(NoticeLines(term.Output()), c.lines) << c.columns << " columns";
+  }
 }
 
 TEST(Console, Rows24ShowTheScreenWithoutRow25) {
@@ -185,7 +253,8 @@ TEST(Console, Rows24ShowTheScreenWithoutRow25) {
   std::string rows_24 = paint(24);
   EXPECT_EQ(rows_24.find(TooSmallNotice), std::string::npos);
   EXPECT_LT(rows_24.size(), paint(25).size()) << "the key line on row 25 is left out";
-  EXPECT_EQ(paint(60), paint(25)) << "a larger terminal shows 25 rows in its corner";
+  // A larger terminal shows 25 rows in its corner, after one erase of the whole window.
+  EXPECT_EQ(paint(60), "\x1b[37;40m\x1b[2J" + paint(25));
 }
 
 }  // namespace

@@ -128,9 +128,10 @@ TEST(ReportFailureTest, OnTheTakenScreenTheReportIsPlainTextThenTheKeyWait) {
   EXPECT_EQ(terminal.Unread(), "") << "the key that ended the wait is taken";
   EXPECT_GE(terminal.Discards(), 2);
   EXPECT_EQ(terminal.Restores(), 1);
-  // The terminal's own restore shows the cursor, at the cell's place.
+  // The terminal's own restore shows the cursor, at the cell's place; the shell goes on
+  // in the colours in force (15 on 0), not in those of the last cells drawn (14 on 1).
   EXPECT_EQ(screen.Cursor, CursorShape::Hidden);
-  EXPECT_TRUE(terminal.Output().ends_with("\x1b[9;1H")) << terminal.Output();
+  EXPECT_TRUE(terminal.Output().ends_with("\x1b[9;1H\x1b[97;40m")) << terminal.Output();
 }
 
 TEST(ReportFailureTest, ABreakFromBeforeTheKeyWaitDoesNotEndIt) {
@@ -230,7 +231,7 @@ TEST(EndProgramTest, EndsWithoutMessageOrKeyWaitAndSwitchesTheKeyLineOff) {
   EXPECT_EQ(terminal.PausedMs(), 0);
   EXPECT_EQ(terminal.Unread(), "left for the shell");
   EXPECT_EQ(terminal.Restores(), 1);
-  EXPECT_TRUE(terminal.Output().ends_with("\x1b[1;1H"));
+  EXPECT_TRUE(terminal.Output().ends_with("\x1b[1;1H\x1b[37;40m"));
 }
 
 }  // namespace

@@ -18,10 +18,11 @@ enum class FileStep {
   FindTarget,       // following a symbolic link to the file to replace
   OpenForWriting,   // the check that the file to replace may be written
   CreateTemporary,  // the new file next to it
-  CopyPermissions,  // giving the new file the old file's mode bits
-  RewriteInPlace,   // opening the old file itself when its directory refuses a new one
+  RewriteInPlace,   // opening the old file itself, to write it in place
+  ReadBack,         // reading the bytes an in-place rewrite is about to overwrite
   Write,
-  Flush,  // fsync of the written file
+  Flush,     // fsync of the written file
+  Truncate,  // cutting a file rewritten in place to its new length
   CloseAfterWriting,
   Rename,
   FlushDirectory,

@@ -20,6 +20,9 @@ struct FileStatus {
   unsigned Owner = 0;
   unsigned Group = 0;
   std::uint64_t Size = 0;
+  std::uint64_t Device = 0;  // with Inode, which file this is: equal pairs, the same file
+  std::uint64_t Inode = 0;
+  std::uint64_t Links = 1;  // the names the file has (hard links)
 };
 
 class FileSystem {
@@ -46,13 +49,24 @@ class FileSystem {
   // Creates a file that must not exist yet (O_EXCL), for writing; `mode` is masked by
   // the umask as usual.
   virtual int CreateNew(const std::string& path, unsigned mode, int& handle) = 0;
-  // Opens an existing file for writing and empties it.
+  // Opens an existing file for reading and writing, keeping its contents, for a rewrite in
+  // place. Never follows a symbolic link of that name (ELOOP) and never blocks on a FIFO.
   virtual int OpenForRewriting(const std::string& path, int& handle) = 0;
-  // Writes up to `size` bytes; `written` may be less than `size` (a short write).
-  virtual int Write(int handle, const char* data, std::size_t size, std::size_t& written) = 0;
-  virtual int SetOwner(int handle, unsigned owner, unsigned group) = 0;
-  virtual int SetMode(int handle, unsigned mode) = 0;
-  // fsync.
+  // Writes up to `size` bytes at `offset` (pwrite); `written` may be less than `size` (a
+  // short write).
+  virtual int Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
+                    std::size_t& written) = 0;
+  // Cuts the file to `size` bytes (ftruncate).
+  virtual int Truncate(int handle, std::uint64_t size) = 0;
+  // Gives the new file open as `handle` the identity of the existing file at `from` (not
+  // followed when it is a link): its owner and group, its permission bits with the set-id
+  // and sticky bits, and its extended attributes (the ACL, security labels, user.*), and
+  // removes every extended attribute the new file has that `from` lacks (an ACL inherited
+  // from the directory). Returns 0 when all of it was carried over, otherwise the errno of
+  // the first part that could not be (EPERM when this process may not give the file that
+  // owner or group); the save then keeps the old file and rewrites it in place.
+  virtual int CopyIdentity(const std::string& from, int handle) = 0;
+  // fsync, of a file or of a directory opened by OpenDirectory.
   virtual int Sync(int handle) = 0;
   virtual int Close(int handle) = 0;
 

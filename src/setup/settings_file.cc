@@ -124,32 +124,36 @@ SaveTarget FindSaveTarget(FileSystem& files) {
   }
 }
 
-// A file being written; a failure closes it and removes it when it is the new file.
-class OutputFile {
+// Writes all of `bytes` at `offset` on; 0 or the errno met (ENOSPC when the disk took nothing).
+int WriteAll(FileSystem& files, int handle, std::uint64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t written = 0;
+    int error =
+        files.Write(handle, offset, bytes.data(), std::min(bytes.size(), WriteChunkSize), written);
+    if (error != 0) return error;
+    if (written == 0) return ENOSPC;  // the disk took nothing
+    bytes.remove_prefix(written);
+    offset += written;
+  }
+  return 0;
+}
+
+// The new file beside the old one; a failure closes and removes it.
+class TemporaryFile {
  public:
-  OutputFile(FileSystem& files, std::string path, int handle, bool temporary)
-      : files_(files), path_(std::move(path)), handle_(handle), temporary_(temporary) {}
+  TemporaryFile(FileSystem& files, std::string path, int handle)
+      : files_(files), path_(std::move(path)), handle_(handle) {}
 
   [[noreturn]] void Abandon(FileStep step, int error,
                             SourceLocation where = SourceLocation::current()) {
     if (handle_ >= 0) files_.Close(handle_);
     handle_ = -1;
-    if (temporary_) files_.Remove(path_);
+    files_.Remove(path_);
     ErrorStop(FileErrorNumber(step, error), where);
   }
 
-  void WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-      std::size_t written = 0;
-      int error =
-          files_.Write(handle_, bytes.data(), std::min(bytes.size(), WriteChunkSize), written);
-      if (error != 0) Abandon(FileStep::Write, error);
-      if (written == 0) Abandon(FileStep::Write, ENOSPC);  // the disk took nothing
-      bytes.remove_prefix(written);
-    }
-  }
-
-  void SyncAndClose() {
+  void WriteSyncAndClose(std::string_view bytes) {
+    if (int error = WriteAll(files_, handle_, 0, bytes)) Abandon(FileStep::Write, error);
     if (int error = files_.Sync(handle_)) Abandon(FileStep::Flush, error);
     int error = files_.Close(handle_);
     handle_ = -1;
@@ -157,23 +161,99 @@ class OutputFile {
   }
 
   int Handle() const { return handle_; }
+  const std::string& Path() const { return path_; }
 
  private:
   FileSystem& files_;
   std::string path_;
   int handle_;
-  bool temporary_;
 };
 
-void RewriteInPlace(FileSystem& files, const std::string& path, std::string_view bytes) {
-  int handle = -1;
-  if (int error = files.OpenForRewriting(path, handle)) {
-    ErrorStop(FileErrorNumber(FileStep::RewriteInPlace, error));
+// Rewrites the existing file through one handle, so that a failure leaves its old bytes:
+//   1. read back the bytes about to be overwritten (the first min(old, new) bytes);
+//   2. where the new content is longer, write its tail past the old end first, so that a
+//      full disk is met while the old 33 values are whole (reading ignores what follows);
+//   3. overwrite the start;  4. flush;
+//   5. where the new content is shorter, cut the file to it;  6. flush again.
+// A failure before the first flush has succeeded puts the saved bytes back and cuts the file
+// to its old length; after that flush the file already reads as the new values, so a failure
+// only stops. `copy` is the complete new file beside it (empty: none), removed at the end but
+// kept when a failed restore may have left a mix of old and new bytes.
+class InPlaceRewrite {
+ public:
+  InPlaceRewrite(FileSystem& files, const SaveTarget& target, std::string copy)
+      : files_(files), target_(target), copy_(std::move(copy)) {}
+
+  void Run(std::string_view bytes) {
+    if (int error = files_.OpenForRewriting(target_.Path, handle_)) {
+      Stop(FileStep::RewriteInPlace, error);
+    }
+    FileStatus status;
+    if (int error = files_.HandleStatus(handle_, status)) Stop(FileStep::RewriteInPlace, error);
+    // A writer of the directory may have put another file there since it was looked at.
+    if (status.Kind != FileKind::Regular || status.Device != target_.Status.Device ||
+        status.Inode != target_.Status.Inode) {
+      Stop(75);
+    }
+
+    std::uint64_t old_size = status.Size;
+    std::string saved(static_cast<std::size_t>(std::min<std::uint64_t>(old_size, bytes.size())),
+                      '\0');
+    for (std::size_t have = 0; have < saved.size();) {
+      std::size_t got = 0;
+      if (int error = files_.Read(handle_, have, saved.data() + have, saved.size() - have, got)) {
+        Stop(FileStep::ReadBack, error);
+      }
+      if (got == 0) {  // cut short since it was looked at: this is its old length
+        saved.resize(have);
+        old_size = have;
+      }
+      have += got;
+    }
+
+    if (bytes.size() > old_size) {
+      if (int error = WriteAll(files_, handle_, old_size, bytes.substr(old_size))) {
+        Restore(FileStep::Write, error, saved, old_size);
+      }
+    }
+    if (int error = WriteAll(files_, handle_, 0, bytes.substr(0, saved.size()))) {
+      Restore(FileStep::Write, error, saved, old_size);
+    }
+    if (int error = files_.Sync(handle_)) Restore(FileStep::Flush, error, saved, old_size);
+
+    if (bytes.size() < old_size) {
+      if (int error = files_.Truncate(handle_, bytes.size())) Stop(FileStep::Truncate, error);
+      if (int error = files_.Sync(handle_)) Stop(FileStep::Flush, error);
+    }
+    int error = files_.Close(handle_);
+    handle_ = -1;
+    if (error != 0) Stop(FileStep::CloseAfterWriting, error);
+    if (!copy_.empty()) files_.Remove(copy_);
   }
-  OutputFile file(files, path, handle, false);
-  file.WriteAll(bytes);
-  file.SyncAndClose();
-}
+
+ private:
+  [[noreturn]] void Restore(FileStep step, int error, std::string_view saved,
+                            std::uint64_t old_size) {
+    int restore_error = WriteAll(files_, handle_, 0, saved);
+    if (restore_error == 0) restore_error = files_.Truncate(handle_, old_size);
+    if (restore_error == 0) restore_error = files_.Sync(handle_);
+    Stop(FileErrorNumber(step, error), restore_error != 0);
+  }
+
+  [[noreturn]] void Stop(FileStep step, int error) { Stop(FileErrorNumber(step, error)); }
+
+  [[noreturn]] void Stop(int number, bool keep_copy = false) {
+    if (handle_ >= 0) files_.Close(handle_);
+    handle_ = -1;
+    if (!copy_.empty() && !keep_copy) files_.Remove(copy_);
+    ErrorStop(number);
+  }
+
+  FileSystem& files_;
+  const SaveTarget& target_;
+  std::string copy_;
+  int handle_ = -1;
+};
 
 }  // namespace
 
@@ -240,26 +320,41 @@ void SaveSettings(const SetupState& state, FileSystem& files) {
                 std::to_string(n) + ".tmp";
     error = files.CreateNew(temporary, 0666, handle);
   }
-  if (error == EACCES && target.Exists) {
-    // The directory takes no new file, but the file itself may be written.
-    RewriteInPlace(files, target.Path, bytes);
+  if (error != 0) {
+    // The directory refuses a new name, or has no room for one, but the file itself may be
+    // written: rewritten in place, with no copy beside it.
+    const bool refused = error == EACCES || error == EPERM;
+    const bool no_room = error == ENOSPC || error == EDQUOT;
+    if (target.Exists && (refused || no_room)) {
+      InPlaceRewrite(files, target, std::string()).Run(bytes);
+      return;
+    }
+    ErrorStop(FileErrorNumber(FileStep::CreateTemporary, error));
+  }
+
+  TemporaryFile file(files, temporary, handle);
+  // A file the new one cannot stand in for (another owner, a group or an attribute this
+  // process may not give, more names than this one) keeps its identity by a rewrite in place.
+  bool in_place = false;
+  if (target.Exists) {
+    in_place = files.CopyIdentity(target.Path, file.Handle()) != 0 || target.Status.Links > 1;
+  }
+  file.WriteSyncAndClose(bytes);
+  if (!in_place) {
+    error = files.Rename(temporary, target.Path);
+    // A sticky directory refuses to replace another's file, and a file mounted on its own
+    // cannot be replaced; either may still be written.
+    if (error != 0 && !(target.Exists && (error == EPERM || error == EACCES || error == EBUSY))) {
+      file.Abandon(FileStep::Rename, error);
+    }
+    in_place = error != 0;
+  }
+  if (in_place) {
+    // The complete new file stays beside the old one until the old one is rewritten.
+    InPlaceRewrite(files, target, temporary).Run(bytes);
     return;
   }
-  if (error != 0) ErrorStop(FileErrorNumber(FileStep::CreateTemporary, error));
 
-  OutputFile file(files, temporary, handle, true);
-  if (target.Exists) {
-    // Owner first: changing it clears set-id bits. Only root may give a file away.
-    error = files.SetOwner(handle, target.Status.Owner, target.Status.Group);
-    if (error != 0 && error != EPERM) file.Abandon(FileStep::CopyPermissions, error);
-    error = files.SetMode(handle, target.Status.Mode);
-    if (error != 0) file.Abandon(FileStep::CopyPermissions, error);
-  }
-  file.WriteAll(bytes);
-  file.SyncAndClose();
-  if (int rename_error = files.Rename(temporary, target.Path)) {
-    file.Abandon(FileStep::Rename, rename_error);
-  }
   // The new file is in place. Only an I/O error from the directory's flush means that the
   // rename may not be on disk; a directory that cannot be opened (no read right) or flushed
   // (a file system without directory flushes) leaves a save that succeeded.

@@ -43,39 +43,93 @@ SetupState NewState() {
   return state;
 }
 
-enum class Scenario { Load, SaveOverFile, SaveWithoutFile, SaveThroughLink };
+// The in-place scenarios: the directory refuses new files, and the old file is shorter
+// (the new content's tail goes past its end first) or longer (it is cut to the new length).
+enum class Scenario {
+  Load,
+  SaveOverFile,
+  SaveWithoutFile,
+  SaveThroughLink,
+  InPlaceGrowing,
+  InPlaceShrinking
+};
+
+bool InPlace(Scenario scenario) {
+  return scenario == Scenario::InPlaceGrowing || scenario == Scenario::InPlaceShrinking;
+}
+
+const std::string ShortOldBytes = Lines(33, "OLD");
+
+const std::string& OldBytesOf(Scenario scenario) {
+  return scenario == Scenario::InPlaceGrowing ? ShortOldBytes : OldBytes;
+}
+
+// What VELTRANE.INI holds after a run.
+enum class Content {
+  Old,
+  New,
+  NewUncut,  // the new content followed by the old bytes past its end: reads as the new values
+};
 
 struct Expectation {
   std::optional<int> Number;  // nothing: the run completes
-  bool NewFile = false;       // the new file is in place afterwards
+  Content After = Content::Old;
 };
 
-// What the tables call for when step `step` of the scenario fails with `error`; `renamed`:
-// the new file was renamed into place by an earlier step.
-Expectation Expected(Scenario scenario, const std::string& step, bool renamed, int error) {
+// What the tables call for when step k (1 first) of the undisturbed run `steps` fails with
+// `error`.
+Expectation Expected(Scenario scenario, const std::vector<std::string>& steps, std::size_t k,
+                     int error) {
+  const std::string& step = steps[k - 1];
   auto is = [&](const char* name) { return step.starts_with(name); };
-  if (renamed) {
-    // Only an I/O error from the directory's flush says the name may not be on disk.
-    if (is("Sync") && error == EIO) return {25, true};
-    return {std::nullopt, true};
-  }
+  // The number of the last step before k whose name starts with `name` (0: none).
+  auto last_before = [&](const char* name) {
+    std::size_t last = 0;
+    for (std::size_t j = 1; j < k; ++j) last = steps[j - 1].starts_with(name) ? j : last;
+    return last;
+  };
   if (scenario == Scenario::Load) {
     if (is("Status") && error == ENOENT) return {};  // no file: 33 empty lines
     return {LoadNumbers.at(error)};
   }
-  bool exists = scenario != Scenario::SaveWithoutFile;
+  if (last_before("Rename") != 0) {
+    // Only an I/O error from the directory's flush says the name may not be on disk.
+    if (is("Sync") && error == EIO) return {25, Content::New};
+    return {std::nullopt, Content::New};
+  }
+  if (std::size_t opened = last_before("OpenForRewriting")) {
+    // After the first flush the file reads as the new values: a failure only stops.
+    if (last_before("Sync") < opened) return {SaveNumbers.at(error)};  // old bytes put back
+    return {SaveNumbers.at(error), is("Truncate") ? Content::NewUncut : Content::New};
+  }
+  const bool exists = scenario != Scenario::SaveWithoutFile;
   if (is("LinkStatus") || is("ReadLink")) {
-    if (error == ENOENT && is("LinkStatus"))
-      return {std::nullopt, true};  // taken as no file: one is created
+    if (error == ENOENT && is("LinkStatus")) {
+      // Taken as no file: one is created, unless the directory refuses it.
+      return InPlace(scenario) ? Expectation{75} : Expectation{std::nullopt, Content::New};
+    }
     return {error == EIO ? 57 : SaveNumbers.at(error)};
   }
   if (is("CreateNew")) {
-    if (error == EACCES && exists) return {std::nullopt, true};  // rewritten in place
+    // A refused name or no room for one: the existing file is rewritten in place.
+    if ((error == EACCES || error == ENOSPC) && exists) return {std::nullopt, Content::New};
     if (error == ENOSPC || error == EMFILE) return {67};
   }
-  if (is("Rename") && error == ENOSPC) return {67};
+  // The new file cannot take the old one's identity: the old one is rewritten in place.
+  if (is("CopyIdentity")) return {std::nullopt, Content::New};
+  if (is("Rename")) {
+    if (error == EACCES && exists) return {std::nullopt, Content::New};  // a sticky directory
+    if (error == ENOSPC) return {67};
+  }
   return {SaveNumbers.at(error)};
 }
+
+// Refuses every new name, as a directory without write permission does even for root.
+class RefusingFileSystem : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  int CreateNew(const std::string&, unsigned, int&) override { return EACCES; }
+};
 
 // One place to run a scenario: a memory file system or a real temporary directory.
 class Rig {
@@ -98,8 +152,9 @@ class MemoryRig : public Rig {
       files_->SetFileAt("conf/real.ini", OldBytes);
       files_->SetLink("VELTRANE.INI", "conf/real.ini");
     } else if (scenario != Scenario::SaveWithoutFile) {
-      files_->SetFile(OldBytes);
+      files_->SetFile(OldBytesOf(scenario));
     }
+    files_->SetDirectoryWritable(!InPlace(scenario));
     Faults = files_.get();
   }
   FileSystem& Files() override { return *files_; }
@@ -123,9 +178,15 @@ class RealRig : public Rig {
       WriteFile("conf/real.ini", OldBytes);
       std::filesystem::create_symlink("conf/real.ini", "VELTRANE.INI");
     } else if (scenario != Scenario::SaveWithoutFile) {
-      WriteFile("VELTRANE.INI", OldBytes);
+      WriteFile("VELTRANE.INI", OldBytesOf(scenario));
     }
-    faulty_ = std::make_unique<FaultyFileSystem>(*posix_);
+    // Root may create files anywhere, so the directory's refusal comes from a layer.
+    if (InPlace(scenario)) {
+      inner_ = std::make_unique<RefusingFileSystem>(*posix_);
+    } else {
+      inner_ = std::make_unique<FaultyFileSystem>(*posix_);
+    }
+    faulty_ = std::make_unique<FaultyFileSystem>(*inner_);
     Faults = faulty_.get();
   }
   FileSystem& Files() override { return *faulty_; }
@@ -136,6 +197,7 @@ class RealRig : public Rig {
  private:
   TempDirectory directory_;
   std::unique_ptr<FileSystem> posix_ = MakeFileSystem();
+  std::unique_ptr<FileSystem> inner_;
   std::unique_ptr<FaultyFileSystem> faulty_;
 };
 
@@ -176,16 +238,19 @@ void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {
     ASSERT_EQ(rig.Settings(), new_bytes) << label;
     ASSERT_GE(std::count(steps.begin(), steps.end(), "Write"), 3) << label;
   }
+  if (InPlace(scenario)) {
+    ASSERT_EQ(std::count(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI"), 1) << label;
+    ASSERT_EQ(std::count(steps.begin(), steps.end(), "Truncate"),
+              scenario == Scenario::InPlaceShrinking ? 1 : 0)
+        << label;
+  }
 
   for (std::size_t k = 1; k <= steps.size(); ++k) {
     for (int error : InjectedErrors) {
       rig.Prepare(scenario);
       rig.Faults->FailStep(static_cast<int>(k), error);
       const std::string step = steps[k - 1];
-      const bool renamed =
-          std::any_of(steps.begin(), steps.begin() + (k - 1),
-                      [](const std::string& s) { return s.starts_with("Rename"); });
-      const Expectation expected = Expected(scenario, step, renamed, error);
+      const Expectation expected = Expected(scenario, steps, k, error);
       const std::optional<int> number = RunOnce(rig, scenario);
       ++tally.Injected;
       tally.Steps.insert(std::string(label) + " " + step.substr(0, step.find(' ')));
@@ -200,9 +265,16 @@ void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {
             "stopped with " + (number ? std::to_string(*number) : std::string("nothing")) +
                 ", expected " +
                 (expected.Number ? std::to_string(*expected.Number) : std::string("nothing")));
-      check(rig.Settings() == (expected.NewFile ? new_bytes : old_bytes), "VELTRANE.INI changed");
+      std::optional<std::string> content = old_bytes;
+      if (expected.After == Content::New) content = new_bytes;
+      if (expected.After == Content::NewUncut)
+        content = new_bytes + old_bytes->substr(new_bytes.size());
+      check(rig.Settings() == content,
+            "VELTRANE.INI is not the " +
+                std::string(expected.After == Content::Old ? "old" : "new") +
+                " file: " + testing::PrintToString(rig.Settings()));
       std::vector<std::string> names_after = rig.Names();
-      if (expected.NewFile && scenario == Scenario::SaveWithoutFile) {
+      if (expected.After != Content::Old && scenario == Scenario::SaveWithoutFile) {
         check(names_after == std::vector<std::string>{"VELTRANE.INI"}, "names left behind");
       } else {
         check(names_after == names_before,
@@ -221,6 +293,8 @@ void RunAllScenarios(Rig& rig, const char* kind, Tally& tally) {
       {Scenario::SaveOverFile, "save over a file"},
       {Scenario::SaveWithoutFile, "save without a file"},
       {Scenario::SaveThroughLink, "save through a link"},
+      {Scenario::InPlaceGrowing, "save in place, growing"},
+      {Scenario::InPlaceShrinking, "save in place, shrinking"},
   };
   for (const auto& [scenario, name] : scenarios) {
     RunMatrix(rig, scenario, (std::string(kind) + " " + name).c_str(), tally);

@@ -11,7 +11,8 @@ int FaultyFileSystem::Step(std::string name, Call call) {
   steps_.push_back(std::move(name));
   int step = StepCount();
   if (hook_) hook_(step, steps_.back(), false);
-  int error = step == fail_step_ ? fail_error_ : call();
+  auto failure = failures_.find(step);
+  int error = failure != failures_.end() ? failure->second : call();
   if (hook_) hook_(step, steps_.back(), true);
   return error;
 }
@@ -45,15 +46,16 @@ int FaultyFileSystem::CreateNew(const std::string& path, unsigned mode, int& han
 int FaultyFileSystem::OpenForRewriting(const std::string& path, int& handle) {
   return Step("OpenForRewriting " + path, [&] { return inner_.OpenForRewriting(path, handle); });
 }
-int FaultyFileSystem::Write(int handle, const char* data, std::size_t size, std::size_t& written) {
+int FaultyFileSystem::Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
+                            std::size_t& written) {
   if (write_limit_ != 0 && size > write_limit_) size = write_limit_;
-  return Step("Write", [&] { return inner_.Write(handle, data, size, written); });
+  return Step("Write", [&] { return inner_.Write(handle, offset, data, size, written); });
 }
-int FaultyFileSystem::SetOwner(int handle, unsigned owner, unsigned group) {
-  return Step("SetOwner", [&] { return inner_.SetOwner(handle, owner, group); });
+int FaultyFileSystem::Truncate(int handle, std::uint64_t size) {
+  return Step("Truncate", [&] { return inner_.Truncate(handle, size); });
 }
-int FaultyFileSystem::SetMode(int handle, unsigned mode) {
-  return Step("SetMode", [&] { return inner_.SetMode(handle, mode); });
+int FaultyFileSystem::CopyIdentity(const std::string& from, int handle) {
+  return Step("CopyIdentity " + from, [&] { return inner_.CopyIdentity(from, handle); });
 }
 int FaultyFileSystem::Sync(int handle) {
   return Step("Sync", [&] { return inner_.Sync(handle); });
@@ -61,7 +63,7 @@ int FaultyFileSystem::Sync(int handle) {
 int FaultyFileSystem::Close(int handle) {
   // A failing close still releases the handle, as close(2) does.
   int error = Step("Close", [&] { return inner_.Close(handle); });
-  if (error != 0 && StepCount() == fail_step_) inner_.Close(handle);
+  if (error != 0 && failures_.count(StepCount())) inner_.Close(handle);
   return error;
 }
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -81,20 +83,33 @@ std::string Normal(const std::string& path) {
   return path.starts_with("./") ? path.substr(2) : path;
 }
 
+std::shared_ptr<Node> MakeNode(FileKind kind, std::string_view bytes, unsigned mode) {
+  auto node = std::make_shared<Node>();
+  node->Kind = kind;
+  node->Bytes = std::string(bytes);
+  node->Mode = mode;
+  return node;
+}
+
 std::string Parent(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void Fill(const Node& node, FileStatus& status) {
-  status.Kind = node.Kind;
-  status.Mode = node.Mode;
-  status.Owner = 0;
-  status.Group = 0;
-  status.Size = node.Bytes.size();
-}
-
 }  // namespace
+
+void Store::Fill(const std::shared_ptr<Node>& node, FileStatus& status) {
+  if (node->Inode == 0) node->Inode = next_inode_++;
+  status.Kind = node->Kind;
+  status.Mode = node->Mode;
+  status.Owner = node->Owner;
+  status.Group = node->Group;
+  status.Size = node->Bytes.size();
+  status.Device = 1;
+  status.Inode = node->Inode;
+  status.Links = static_cast<std::uint64_t>(std::count_if(
+      Nodes.begin(), Nodes.end(), [&](const auto& entry) { return entry.second == node; }));
+}
 
 int Store::Resolve(const std::string& path, std::shared_ptr<Node>& node) const {
   std::string name = Normal(path);
@@ -120,14 +135,14 @@ int Store::Resolve(const std::string& path, std::shared_ptr<Node>& node) const {
 int Store::Status(const std::string& path, FileStatus& status) {
   std::shared_ptr<Node> node;
   if (int error = Resolve(path, node)) return error;
-  Fill(*node, status);
+  Fill(node, status);
   return 0;
 }
 
 int Store::LinkStatus(const std::string& path, FileStatus& status) {
   auto found = Nodes.find(Normal(path));
   if (found == Nodes.end()) return ENOENT;
-  Fill(*found->second, status);
+  Fill(found->second, status);
   return 0;
 }
 
@@ -144,30 +159,30 @@ int Store::CheckWritable(const std::string& path) {
   return Resolve(path, node);
 }
 
-int Store::Add(std::shared_ptr<Node> file, bool writing) {
+int Store::Add(std::shared_ptr<Node> file, bool reading, bool writing) {
   int handle = next_handle_++;
-  handles_[handle] = Open{std::move(file), 0, writing};
+  handles_[handle] = Open{std::move(file), reading, writing};
   return handle;
 }
 
 int Store::OpenForReading(const std::string& path, int& handle) {
   std::shared_ptr<Node> node;
   if (int error = Resolve(path, node)) return error;
-  handle = Add(node, false);
+  handle = Add(node, true, false);
   return 0;
 }
 
 int Store::HandleStatus(int handle, FileStatus& status) {
   auto open = handles_.find(handle);
   if (open == handles_.end()) return EBADF;
-  Fill(*open->second.File, status);
+  Fill(open->second.File, status);
   return 0;
 }
 
 int Store::Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
                 std::size_t& got) {
   auto open = handles_.find(handle);
-  if (open == handles_.end() || open->second.Writing) return EBADF;
+  if (open == handles_.end() || !open->second.Reading) return EBADF;
   if (open->second.File->Kind == FileKind::Directory) return EISDIR;
   const std::string& bytes = open->second.File->Bytes;
   std::size_t position = static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size()));
@@ -184,35 +199,51 @@ int Store::CreateNew(const std::string& path, unsigned mode, int& handle) {
   }
   if (Nodes.count(name)) return EEXIST;
   if (!DirectoryWritable) return EACCES;
-  auto node = std::make_shared<Node>(Node{FileKind::Regular, "", mode & 0755});
+  auto node = MakeNode(FileKind::Regular, "", mode & 0755);
   Nodes[name] = node;
-  handle = Add(node, true);
+  handle = Add(node, false, true);
   return 0;
 }
 
 int Store::OpenForRewriting(const std::string& path, int& handle) {
+  auto found = Nodes.find(Normal(path));
+  if (found != Nodes.end() && found->second->Kind == FileKind::SymbolicLink) return ELOOP;
   std::shared_ptr<Node> node;
   if (int error = Resolve(path, node)) return error;
   if (node->Kind == FileKind::Directory) return EISDIR;
-  node->Bytes.clear();
-  handle = Add(node, true);
+  handle = Add(node, true, true);
   return 0;
 }
 
-int Store::Write(int handle, const char* data, std::size_t size, std::size_t& written) {
+int Store::Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
+                 std::size_t& written) {
   auto open = handles_.find(handle);
   if (open == handles_.end() || !open->second.Writing) return EBADF;
   std::string& bytes = open->second.File->Bytes;
-  bytes.replace(std::min(open->second.Position, bytes.size()), size, data, size);
-  open->second.Position += size;
+  std::size_t position = static_cast<std::size_t>(offset);
+  if (bytes.size() < position) bytes.resize(position, '\0');
+  bytes.replace(position, std::min(size, bytes.size() - position), data, size);
   written = size;
   return 0;
 }
 
-int Store::SetMode(int handle, unsigned mode) {
+int Store::Truncate(int handle, std::uint64_t size) {
+  auto open = handles_.find(handle);
+  if (open == handles_.end() || !open->second.Writing) return EBADF;
+  open->second.File->Bytes.resize(static_cast<std::size_t>(size), '\0');
+  return 0;
+}
+
+int Store::CopyIdentity(const std::string& from, int handle) {
+  auto found = Nodes.find(Normal(from));
+  if (found == Nodes.end()) return ENOENT;
   auto open = handles_.find(handle);
   if (open == handles_.end()) return EBADF;
-  open->second.File->Mode = mode;
+  Node& file = *open->second.File;
+  file.Owner = found->second->Owner;
+  file.Group = found->second->Group;
+  file.Attributes = found->second->Attributes;
+  file.Mode = found->second->Mode;
   return 0;
 }
 
@@ -242,22 +273,23 @@ int Store::OpenDirectory(const std::string& path, int& handle) {
   if (name.ends_with('/')) name.pop_back();
   std::shared_ptr<Node> node;
   if (name == "." || name.empty()) {
-    node = std::make_shared<Node>(Node{FileKind::Directory, "", 0755});
+    node = MakeNode(FileKind::Directory, "", 0755);
   } else if (int error = Resolve(name, node)) {
     return error;
   } else if (node->Kind != FileKind::Directory) {
     return ENOTDIR;
   }
-  handle = Add(node, false);
+  handle = Add(node, false, false);
   return 0;
 }
 
 }  // namespace memory_file_system_internal
 
+using memory_file_system_internal::MakeNode;
 using memory_file_system_internal::Node;
 
 void MemoryFileSystem::SetFileAt(const std::string& path, std::string_view bytes, unsigned mode) {
-  Files.Nodes[path] = std::make_shared<Node>(Node{FileKind::Regular, std::string(bytes), mode});
+  Files.Nodes[path] = MakeNode(FileKind::Regular, std::string(bytes), mode);
 }
 
 std::optional<std::string> MemoryFileSystem::FileAt(const std::string& path) const {
@@ -269,15 +301,32 @@ std::optional<std::string> MemoryFileSystem::FileAt(const std::string& path) con
 }
 
 void MemoryFileSystem::SetDirectory(const std::string& path) {
-  Files.Nodes[path] = std::make_shared<Node>(Node{FileKind::Directory, "", 0755});
+  Files.Nodes[path] = MakeNode(FileKind::Directory, "", 0755);
 }
 
 void MemoryFileSystem::SetLink(const std::string& path, const std::string& target) {
-  Files.Nodes[path] = std::make_shared<Node>(Node{FileKind::SymbolicLink, target, 0777});
+  Files.Nodes[path] = MakeNode(FileKind::SymbolicLink, target, 0777);
 }
 
 void MemoryFileSystem::SetFifo(const std::string& path) {
-  Files.Nodes[path] = std::make_shared<Node>(Node{FileKind::Other, "", 0644});
+  Files.Nodes[path] = MakeNode(FileKind::Other, "", 0644);
+}
+
+void MemoryFileSystem::SetHardLink(const std::string& path, const std::string& existing) {
+  Files.Nodes[path] = Files.Nodes.at(existing);
+}
+
+void MemoryFileSystem::SetIdentity(const std::string& path, unsigned owner, unsigned group,
+                                   std::map<std::string, std::string> attributes) {
+  Node& node = *Files.Nodes.at(path);
+  node.Owner = owner;
+  node.Group = group;
+  node.Attributes = std::move(attributes);
+}
+
+const Node* MemoryFileSystem::NodeAt(const std::string& path) const {
+  auto found = Files.Nodes.find(path);
+  return found == Files.Nodes.end() ? nullptr : found->second.get();
 }
 
 std::vector<std::string> MemoryFileSystem::Names() const {

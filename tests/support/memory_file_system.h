@@ -22,13 +22,14 @@ namespace zelkora {
 class FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  // A copy would share the wrapped file system but not the faults: wrap it instead.
+  FaultyFileSystem(const FaultyFileSystem&) = delete;
+  FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
 
   // Step `step` (1 for the first call made) returns `error` and does nothing (but a
-  // failing Close still releases the handle, as close(2) does).
-  void FailStep(int step, int error) {
-    fail_step_ = step;
-    fail_error_ = error;
-  }
+  // failing Close still releases the handle, as close(2) does). Called again with another
+  // step, both fail.
+  void FailStep(int step, int error) { failures_[step] = error; }
   // Every Write takes at most `limit` bytes (0: no limit), as a nearly full disk does.
   void SetWriteLimit(std::size_t limit) { write_limit_ = limit; }
   // Every Read asks for at most `limit` bytes (0: no limit), so a file takes many reads.
@@ -51,9 +52,10 @@ class FaultyFileSystem : public FileSystem {
            std::size_t& got) override;
   int CreateNew(const std::string& path, unsigned mode, int& handle) override;
   int OpenForRewriting(const std::string& path, int& handle) override;
-  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
-  int SetOwner(int handle, unsigned owner, unsigned group) override;
-  int SetMode(int handle, unsigned mode) override;
+  int Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
+            std::size_t& written) override;
+  int Truncate(int handle, std::uint64_t size) override;
+  int CopyIdentity(const std::string& from, int handle) override;
   int Sync(int handle) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
@@ -67,8 +69,7 @@ class FaultyFileSystem : public FileSystem {
 
   FileSystem& inner_;
   std::vector<std::string> steps_;
-  int fail_step_ = 0;
-  int fail_error_ = 0;
+  std::map<int, int> failures_;  // step: errno
   std::size_t write_limit_ = 0;
   std::size_t read_limit_ = 0;
   std::function<void(int, const std::string&, bool)> hook_;
@@ -80,6 +81,10 @@ struct Node {
   FileKind Kind = FileKind::Regular;
   std::string Bytes;  // a file's contents, or a link's target
   unsigned Mode = 0644;
+  unsigned Owner = 0;
+  unsigned Group = 0;
+  std::map<std::string, std::string> Attributes;  // extended attributes
+  std::uint64_t Inode = 0;                        // given when first looked at
 };
 
 // The directory itself; the process behaves as root (mode bits do not stop it).
@@ -98,9 +103,10 @@ class Store : public FileSystem {
            std::size_t& got) override;
   int CreateNew(const std::string& path, unsigned mode, int& handle) override;
   int OpenForRewriting(const std::string& path, int& handle) override;
-  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override;
-  int SetOwner(int, unsigned, unsigned) override { return 0; }
-  int SetMode(int handle, unsigned mode) override;
+  int Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
+            std::size_t& written) override;
+  int Truncate(int handle, std::uint64_t size) override;
+  int CopyIdentity(const std::string& from, int handle) override;
   int Sync(int handle) override { return handles_.count(handle) ? 0 : EBADF; }
   int Close(int handle) override { return handles_.erase(handle) ? 0 : EBADF; }
   int Rename(const std::string& from, const std::string& to) override;
@@ -113,14 +119,16 @@ class Store : public FileSystem {
  private:
   struct Open {
     std::shared_ptr<Node> File;
-    std::size_t Position = 0;
+    bool Reading = false;
     bool Writing = false;
   };
   int Resolve(const std::string& path, std::shared_ptr<Node>& node) const;
-  int Add(std::shared_ptr<Node> file, bool writing);
+  int Add(std::shared_ptr<Node> file, bool reading, bool writing);
+  void Fill(const std::shared_ptr<Node>& node, FileStatus& status);
 
   std::map<int, Open> handles_;
   int next_handle_ = 3;
+  std::uint64_t next_inode_ = 1;
 };
 
 struct StoreHolder {
@@ -146,6 +154,13 @@ class MemoryFileSystem : private memory_file_system_internal::StoreHolder, publi
   void SetDirectory(const std::string& path);
   void SetLink(const std::string& path, const std::string& target);
   void SetFifo(const std::string& path);
+  // A second name for the file at `existing` (a hard link).
+  void SetHardLink(const std::string& path, const std::string& existing);
+  // Owner, group and extended attributes of the file at `path` (mode and bytes stay).
+  void SetIdentity(const std::string& path, unsigned owner, unsigned group,
+                   std::map<std::string, std::string> attributes);
+  // The file at `path` with owner, group, mode and attributes, or nullptr when absent.
+  const memory_file_system_internal::Node* NodeAt(const std::string& path) const;
   // When false, the directory refuses new names (EACCES), as a directory without write
   // permission does; existing files can still be written.
   void SetDirectoryWritable(bool writable) { Files.DirectoryWritable = writable; }

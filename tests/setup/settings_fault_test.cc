@@ -17,6 +17,7 @@
 #include "setup/settings_file.h"
 #include "setup/temp_directory.h"
 #include "support/memory_file_system.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
@@ -313,6 +314,77 @@ TEST(SettingsFaultMatrixTest, EveryStepFailingWithEachErrorStopsCleanly) {
   RecordProperty("FaultsSurvived", tally.Survived);
   EXPECT_EQ(tally.Survived, tally.Injected);
   EXPECT_GT(tally.Injected, 400);
+}
+
+// A second fault while an in-place rewrite puts the old bytes back: the run stops with the
+// first error, closes the file, and keeps the complete new file beside it where there is one
+// (the file has a second name), since VELTRANE.INI may now hold a mix.
+TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKeepsTheCopy) {
+  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  struct Case {
+    const char* name;
+    const std::string& old_bytes;
+    bool hard_link;  // else the directory refuses new files: no copy can be made
+  };
+  const Case cases[] = {{"refusing directory, growing", ShortOldBytes, false},
+                        {"refusing directory, shrinking", OldBytes, false},
+                        {"second name, growing", ShortOldBytes, true},
+                        {"second name, shrinking", OldBytes, true}};
+  int restores = 0;
+  for (const Case& c : cases) {
+    auto prepare = [&] {
+      auto files = std::make_unique<MemoryFileSystem>(c.old_bytes);
+      if (c.hard_link) files->SetHardLink("other.ini", "VELTRANE.INI");
+      files->SetDirectoryWritable(c.hard_link);
+      files->SetWriteLimit(150);
+      return files;
+    };
+    std::vector<std::string> steps;
+    {
+      auto files = prepare();
+      SaveSettings(NewState(), *files);
+      steps = files->Steps();
+    }
+    const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
+    ASSERT_NE(opened, steps.end()) << c.name;
+    const auto flushed = std::find(opened, steps.end(), "Sync");
+    for (auto first = opened; first <= flushed; ++first) {
+      if (*first != "Write" && *first != "Sync") continue;
+      const int k = static_cast<int>(first - steps.begin()) + 1;
+      std::vector<std::string> failed_steps;
+      {
+        auto files = prepare();
+        files->FailStep(k, ENOSPC);
+        EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), *files); }), 61) << c.name << " " << k;
+        EXPECT_EQ(files->File(), c.old_bytes) << c.name << " step " << k << ": restored";
+        EXPECT_EQ(files->Names().size(), c.hard_link ? 2u : 1u) << c.name << ": copy removed";
+        failed_steps = files->Steps();
+      }
+      for (int j = k + 1; j <= static_cast<int>(failed_steps.size()); ++j) {
+        const std::string& step = failed_steps[j - 1];
+        if (step != "Write" && step != "Truncate" && step != "Sync") continue;
+        const std::string where = std::string(c.name) + ", step " + std::to_string(k) + " then " +
+                                  std::to_string(j) + " " + step;
+        auto files = prepare();
+        files->FailStep(k, ENOSPC);
+        files->FailStep(j, EIO);
+        EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), *files); }), 61) << where;
+        EXPECT_EQ(files->OpenHandles(), 0) << where;
+        std::vector<std::string> copies;
+        for (const std::string& name : files->Names()) {
+          if (name.ends_with(".tmp")) copies.push_back(name);
+        }
+        if (c.hard_link) {
+          ASSERT_EQ(copies.size(), 1u) << where;
+          EXPECT_EQ(files->FileAt(copies[0]), new_bytes) << where;
+        } else {
+          EXPECT_TRUE(copies.empty()) << where;
+        }
+        ++restores;
+      }
+    }
+  }
+  EXPECT_GE(restores, 20);
 }
 
 }  // namespace

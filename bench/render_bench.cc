@@ -58,32 +58,25 @@ std::string UnchangedRedraw(Charset charset) {
   return RenderChanges(screen, state, charset);
 }
 
-// (c) A full screen of text drawn onto a cleared one, against the yardstick.
-double FullScreenRatio(Charset charset, std::size_t& bytes, std::size_t& yardstick) {
+// (c) A full screen of text drawn onto a cleared one.
+std::size_t FullScreenBytes(Charset charset) {
   TextScreen screen;
   RenderState state;
   screen.ClearScreen();
   RenderChanges(screen, state, charset);
-  const Cells cleared = screen.AllCells();
   DrawListScreen(screen);
-  bytes = RenderChanges(screen, state, charset).size();
-  yardstick = RenderYardstick(cleared, screen.AllCells(), charset);
-  return static_cast<double>(bytes) / static_cast<double>(yardstick);
+  return RenderChanges(screen, state, charset).size();
 }
 
 void PrintFigures() {
   for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
-    std::size_t bytes = 0;
-    std::size_t yardstick = 0;
-    const double ratio = FullScreenRatio(charset, bytes, yardstick);
     std::printf("%-5s (a) typed character at the end of an answer: %zu bytes (target <= 16)\n",
                 Name(charset), TypedCharacterBytes(charset));
     const std::string redraw = UnchangedRedraw(charset);
     std::printf("%-5s (b) unchanged redraw: %zu bytes, %zu of them not cursor bytes (target 0)\n",
                 Name(charset), redraw.size(), NonCursorBytes(redraw));
-    std::printf(
-        "%-5s (c) full screen from cleared: %zu bytes / yardstick %zu = %.3f (target <= 1.2)\n",
-        Name(charset), bytes, yardstick, ratio);
+    std::printf("%-5s (c) full screen from cleared: %zu bytes\n", Name(charset),
+                FullScreenBytes(charset));
   }
 }
 

@@ -47,10 +47,6 @@ bool TooSmall(TerminalSize size) {
   return size.Rows < MinimumRows || size.Columns < MinimumColumns;
 }
 
-bool LargerThanScreen(TerminalSize size) {
-  return size.Rows > ScreenRows || size.Columns > ScreenColumns;
-}
-
 }  // namespace
 
 Console::Console(Terminal& terminal)
@@ -75,12 +71,8 @@ void Console::Flush() {
         shown_ = RenderState{};
         too_small_ = false;
       }
-      if (!shown_.Valid && LargerThanScreen(size)) {
-        // One erase blanks what lies outside the 80 x 25 cells, in any terminal; the
-        // paint that follows sets every cell inside.
-        bytes += ColoursSequence(7, 0, terminal_.Glyphs());
-        bytes += "\x1b[2J";
-      }
+      // A paint from nothing known starts with one ED, which also blanks what lies outside
+      // the 80 x 25 cells of a larger window.
       int visible_rows = size.Rows > MinimumRows ? ScreenRows : MinimumRows;
       bytes += RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows, abilities_);
     }

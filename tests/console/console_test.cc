@@ -253,8 +253,10 @@ TEST(Console, Rows24ShowTheScreenWithoutRow25) {
   std::string rows_24 = paint(24);
   EXPECT_EQ(rows_24.find(TooSmallNotice), std::string::npos);
   EXPECT_LT(rows_24.size(), paint(25).size()) << "the key line on row 25 is left out";
-  // A larger terminal shows 25 rows in its corner, after one erase of the whole window.
-  EXPECT_EQ(paint(60), "\x1b[37;40m\x1b[2J" + paint(25));
+  // A larger terminal shows 25 rows in its corner; the paint's own erase of the whole
+  // window (one ED) blanks the rest.
+  EXPECT_EQ(paint(60), paint(25));
+  EXPECT_NE(paint(60).find("\x1b[2J"), std::string::npos);
 }
 
 }  // namespace

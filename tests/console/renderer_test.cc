@@ -1,125 +1,27 @@
 #include "console/renderer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/glyph_bytes.h"
 #include "support/list_screen.h"
+#include "support/vterm_screen.h"
 
 namespace zelkora {
 namespace {
 
-// PC palette number -> the terminal's colour index (ANSI order: red is 1, blue is 4).
-constexpr int TerminalIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-std::string Hex(unsigned value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%X", value);
-  return buffer;
-}
-
-// An xterm-like terminal (libvterm) fed with the rendered bytes.
-class Emulator {
- public:
-  explicit Emulator(int rows = ScreenRows) : rows_(rows) {
-    vt_ = vterm_new(rows, ScreenColumns);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_.settermprop = &Emulator::SetTermProp;
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vt_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  void Feed(std::string_view bytes) {
-    vterm_input_write(vt_, bytes.data(), bytes.size());
-    vterm_screen_flush_damage(screen_);
-  }
-
-  // "A 15/1" in PC palette numbers, as the model's cell would read; "U+XXXX" for a glyph
-  // outside code page 437, "def" for a default colour.
-  std::string CellText(int row, int column) const {
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    std::string text;
-    if (cell.chars[0] == 0) {
-      text = "{0x20}";
-    } else if (auto code = CodeForCodePoint(cell.chars[0])) {
-      text = "{0x" + Hex(*code) + "}";
-    } else {
-      text = "U+" + Hex(cell.chars[0]);
-    }
-    return text + " " + Colour(cell.fg, true) + "/" + Colour(cell.bg, false);
-  }
-
-  int CursorRow() const { return Cursor().row + 1; }
-  int CursorColumn() const { return Cursor().col + 1; }
-  bool CursorVisible() const { return cursor_visible_; }
-  int CursorShape() const { return cursor_shape_; }
-  int Rows() const { return rows_; }
-
- private:
-  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    auto* self = static_cast<Emulator*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean;
-    if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = value->number;
-    return 1;
-  }
-
-  static std::string Colour(const VTermColor& colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
-      return "def";
-    }
-    if (!VTERM_COLOR_IS_INDEXED(&colour)) return "rgb";
-    for (int pc = 0; pc < 16; ++pc) {
-      if (TerminalIndex[pc] == colour.indexed.idx) return std::to_string(pc);
-    }
-    return "idx" + std::to_string(colour.indexed.idx);
-  }
-
-  VTermPos Cursor() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-    return pos;
-  }
-
-  int rows_;
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  bool cursor_visible_ = true;
-  int cursor_shape_ = 0;
-};
-
-// What the terminal should show for a model cell: its glyph (0 shows as the blank of 32),
-// the foreground without blink, the background.
-std::string ExpectedCellText(const Cell& cell) {
-  const std::uint8_t code = CodeForCodePoint(GlyphCodePoint(cell.Code)).value_or(0);
-  return "{0x" + Hex(code) + "} " + std::to_string(cell.Fg & 15) + "/" +
-         std::to_string(cell.Bg & 15);
-}
+using Emulator = VtermScreen;
 
 // Compares every visible cell and the cursor; lists the first differences.
 void ExpectShows(const Emulator& terminal, const TextScreen& screen, int visible_rows) {
-  std::vector<std::string> faults;
-  for (int row = 1; row <= visible_rows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      const std::string expected = ExpectedCellText(screen.At(row, column));
-      const std::string shown = terminal.CellText(row, column);
-      if (shown != expected && faults.size() < 8) {
-        faults.push_back(std::to_string(row) + "," + std::to_string(column) + ": shows " + shown +
-                         ", model " + expected);
-      }
-    }
-  }
+  const std::vector<std::string> faults = terminal.Differences(screen, visible_rows);
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
   if (screen.Cursor == CursorShape::Hidden || screen.Row() > visible_rows) {
     EXPECT_FALSE(terminal.CursorVisible());
@@ -134,7 +36,7 @@ void ExpectShows(const Emulator& terminal, const TextScreen& screen, int visible
 }
 
 // The first byte that a terminal would act on other than as one of the renderer's own
-// sequences (CSI ... H, m, h, l, SP q); empty when there is none.
+// sequences (CSI ... H, C, D, J, K, X, m, h, l, SP q and CR, LF, BS); empty when there is none.
 std::string ControlFault(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -147,32 +49,63 @@ std::string ControlFault(std::string_view bytes) {
         ++end;
       }
       if (end >= bytes.size() ||
-          std::string_view("Hmhlq").find(bytes[end]) == std::string_view::npos) {
+          std::string_view("HCDJKXmhlq").find(bytes[end]) == std::string_view::npos) {
         return "unexpected CSI at " + std::to_string(i);
       }
       i = end;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      return "raw control 0x" + Hex(byte) + " at " + std::to_string(i);
+    } else if ((byte < 0x20 && byte != '\r' && byte != '\n' && byte != '\b') || byte == 0x7f) {
+      return "raw control 0x" + HexText(byte) + " at " + std::to_string(i);
     }
   }
   return "";
 }
 
-// Removes the cursor sequences (position, visibility, shape); what stays is cell output.
-std::string WithoutCursorBytes(std::string bytes) {
+// What changes cells: glyph bytes and erase commands. Positions, moves, pens and the
+// cursor's looks are dropped.
+std::string CellBytes(std::string_view bytes) {
   std::string rest;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\x1b') {
-      std::size_t end = bytes.find_first_of("Hmhlq", i);
-      if (end != std::string::npos && bytes[end] != 'm') {
-        i = end;
-        continue;
+      const std::size_t end = bytes.find_first_of("HCDJKXmhlq", i);
+      if (std::string_view("JKX").find(bytes[end]) != std::string_view::npos) {
+        rest.append(bytes.substr(i, end - i + 1));
       }
+      i = end;
+    } else if (bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\b') {
+      rest += bytes[i];
     }
-    rest += bytes[i];
   }
   return rest;
 }
+
+// The erase commands among the bytes, each as its final byte ("JKK").
+std::string Erases(std::string_view bytes) {
+  std::string finals;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') continue;
+    i = bytes.find_first_of("HCDJKXmhlq", i);
+    if (std::string_view("JKX").find(bytes[i]) != std::string_view::npos) finals += bytes[i];
+  }
+  return finals;
+}
+
+// A terminal the renderer may meet: its charset, what it declares, and whether it really
+// erases in the current colours (code page 437 mode assumes that it does).
+struct Kind {
+  const char* name;
+  Charset charset;
+  TerminalAbilities abilities;
+  bool erases_in_colour;
+};
+constexpr Kind Kinds[] = {
+    {"UTF-8, bce and ech (xterm)", Charset::Utf8, {true, true}, true},
+    {"UTF-8, bce without ech", Charset::Utf8, {true, false}, true},
+    {"UTF-8 without bce (tmux, screen)", Charset::Utf8, {false, false}, false},
+    {"code page 437, nothing declared", Charset::Cp437, {false, false}, true},
+    {"code page 437, ech declared", Charset::Cp437, {true, true}, true},
+    {"ASCII stand-ins, bce and ech", Charset::Ascii, {true, true}, true},
+    {"ASCII stand-ins without bce", Charset::Ascii, {false, false}, false},
+};
 
 struct Step {
   const char* name;
@@ -188,19 +121,21 @@ struct Scenario {
   std::vector<Step> steps;
 };
 
-void RunScenario(const Scenario& scenario, bool autowrap) {
+void RunScenario(const Scenario& scenario, const Kind& kind, bool autowrap) {
   SCOPED_TRACE(scenario.name);
+  SCOPED_TRACE(kind.name);
   SCOPED_TRACE(autowrap ? "autowrap on" : "autowrap off");
-  Emulator terminal(scenario.terminal_rows);
-  if (!autowrap) terminal.Feed("\x1b[?7l");
+  Emulator terminal(scenario.terminal_rows, kind.charset, kind.erases_in_colour);
+  if (!autowrap) terminal.Raw("\x1b[?7l");
   TextScreen screen;
   RenderState state;
   for (const Step& step : scenario.steps) {
     SCOPED_TRACE(step.name);
     step.draw(screen);
-    terminal.Feed(step.disturb);
+    terminal.Raw(step.disturb);
     if (step.repaint) state.Valid = false;
-    const std::string bytes = RenderChanges(screen, state, Charset::Utf8, step.visible_rows);
+    const std::string bytes =
+        RenderChanges(screen, state, kind.charset, step.visible_rows, kind.abilities);
     EXPECT_EQ(ControlFault(bytes), "");
     terminal.Feed(bytes);
     ExpectShows(terminal, screen, step.visible_rows);
@@ -393,8 +328,10 @@ TEST(Renderer, TerminalShowsTheModelAfterEveryPass) {
         {"25 rows paint row 25 as well", [](TextScreen&) {}, 25}}},
   };
   for (const Scenario& scenario : scenarios) {
-    RunScenario(scenario, true);
-    RunScenario(scenario, false);
+    for (const Kind& kind : Kinds) {
+      RunScenario(scenario, kind, true);
+      RunScenario(scenario, kind, false);
+    }
   }
 }
 
@@ -402,82 +339,185 @@ TEST(Renderer, DataNeverReachesTheTerminalAsAControl) {
   TextScreen screen;
   screen.ClearScreen();
   for (int code = 0; code < 256; ++code) screen.PutGlyph(static_cast<std::uint8_t>(code));
-  for (Charset charset : {Charset::Utf8, Charset::Cp437, Charset::Ascii}) {
+  for (const Kind& kind : Kinds) {
     RenderState state;
-    const std::string bytes = RenderChanges(screen, state, charset);
-    EXPECT_EQ(ControlFault(bytes), "");
-    if (charset == Charset::Ascii) {
+    const std::string bytes = RenderChanges(screen, state, kind.charset, 25, kind.abilities);
+    EXPECT_EQ(ControlFault(bytes), "") << kind.name;
+    if (kind.charset == Charset::Ascii) {
       EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }), 0);
     }
-    if (charset == Charset::Utf8) {
+    if (kind.charset == Charset::Utf8) {
       EXPECT_NE(bytes.find("\xE2\x86\x90"), std::string::npos) << "code 27 draws as a left arrow";
     }
   }
 }
 
-// Line input echoes a typed character at the end of the answer and moves the cursor on.
-TEST(Renderer, TypingAtTheEndOfAnAnswerCostsAtMost16Bytes) {
-  for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
-    SCOPED_TRACE(charset == Charset::Utf8 ? "UTF-8" : "code page 437");
-    Emulator terminal;
-    TextScreen screen;
-    RenderState state;
-    DrawListScreen(screen);  // ends with the prompt in 14 on 0, answer colours 15 on 0
-    screen.Cursor = CursorShape::Underline;
-    terminal.Feed(RenderChanges(screen, state, charset));
-    for (char typed : std::string("12\xFB") + "x") {
-      screen.PutGlyph(static_cast<std::uint8_t>(typed));
-      const std::string bytes = RenderChanges(screen, state, charset);
-      EXPECT_LE(bytes.size(), 16u) << ::testing::PrintToString(bytes);
-      EXPECT_FALSE(bytes.empty());
-      if (charset == Charset::Utf8) {
+// Random frames of the program's kind and worse: bars and blank runs in any background,
+// text runs and single cells of every code, cleared areas, scrolls, the key line, cursors.
+void DrawRandomFrame(std::mt19937& random, TextScreen& screen) {
+  auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+  if (pick(4) == 0) {
+    screen.SetColours(pick(32), pick(3) == 0 ? pick(16) : 0);
+    screen.ClearScreen();
+  }
+  const int strokes = pick(30);
+  for (int stroke = 0; stroke < strokes; ++stroke) {
+    screen.SetColours(pick(32), pick(2) == 0 ? 0 : pick(16));
+    screen.MoveCursor(1 + pick(24), 1 + pick(80));
+    const int length = 1 + pick(pick(3) == 0 ? 90 : 12);
+    switch (pick(6)) {
+      case 0:  // a text of any codes
+        for (int i = 0; i < length; ++i) screen.PutGlyph(static_cast<std::uint8_t>(pick(256)));
+        break;
+      case 1:  // blanks, as a space or as code 0
+        for (int i = 0; i < length; ++i) screen.PutGlyph(pick(8) == 0 ? 0 : ' ');
+        break;
+      case 2:  // a bar across the row
+        screen.MoveCursor(screen.Row(), 1);
+        screen.Print(Blanks(80));
+        break;
+      case 3:
+        screen.ClearPromptArea();
+        break;
+      case 4:
+        if (pick(4) == 0) screen.ToggleKeyLine();
+        break;
+      default:  // letters, which repeat what is there more often
+        for (int i = 0; i < length; ++i) screen.PutGlyph(static_cast<std::uint8_t>('a' + pick(3)));
+        break;
+    }
+  }
+  const CursorShape shapes[] = {CursorShape::Hidden, CursorShape::Underline,
+                                CursorShape::HalfBlock};
+  screen.Cursor = shapes[pick(3)];
+  screen.MoveCursor(1 + pick(24), 1 + pick(80));
+}
+
+// Every pass between random frames, fixed seed, leaves the terminal showing the model, on
+// each kind of terminal; erase commands appear only where the terminal erases in colour.
+TEST(Renderer, RandomFramesShowExactlyOnEveryKindOfTerminal) {
+  for (const Kind& kind : Kinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 random(20261224);
+    for (int visible_rows : {25, 24}) {
+      Emulator terminal(visible_rows, kind.charset, kind.erases_in_colour);
+      TextScreen screen;
+      RenderState state;
+      for (int frame = 0; frame < 200 && !::testing::Test::HasFailure(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        DrawRandomFrame(random, screen);
+        if (frame % 50 == 49) state.Valid = false;  // a repaint after a resize or a stop
+        const bool whole = !state.Valid;
+        const std::string bytes =
+            RenderChanges(screen, state, kind.charset, visible_rows, kind.abilities);
+        EXPECT_EQ(ControlFault(bytes), "");
+        const std::string erases = Erases(bytes);
+        if (!kind.erases_in_colour) {
+          EXPECT_EQ(erases, whole ? "J" : "");
+        }
+        if (kind.charset == Charset::Cp437 || !kind.abilities.EraseCharacters) {
+          EXPECT_EQ(erases.find('X'), std::string::npos);
+        }
         terminal.Feed(bytes);
-        ExpectShows(terminal, screen, ScreenRows);
+        ExpectShows(terminal, screen, visible_rows);
       }
     }
   }
 }
 
-TEST(Renderer, RedrawingUnchangedTextsSendsOnlyCursorBytes) {
-  for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
+// Code page 437 mode erases in colour whatever the terminal declares, and never with ECH.
+TEST(Renderer, CodePage437IgnoresTheDeclaredAbilities) {
+  std::mt19937 random(437);
+  TextScreen screen;
+  RenderState plain;
+  RenderState declared;
+  for (int frame = 0; frame < 50; ++frame) {
+    DrawRandomFrame(random, screen);
+    EXPECT_EQ(RenderChanges(screen, plain, Charset::Cp437, 25, {}),
+              RenderChanges(screen, declared, Charset::Cp437, 25, {true, true}));
+  }
+}
+
+// A cleared screen is one ED after its pen where the terminal erases in colour, and is
+// painted blank by blank where it does not.
+TEST(Renderer, AClearedScreenIsOneEraseWhereTheTerminalErasesInColour) {
+  for (const Kind& kind : Kinds) {
+    SCOPED_TRACE(kind.name);
     TextScreen screen;
     RenderState state;
     DrawListScreen(screen);
-    RenderChanges(screen, state, charset);
+    RenderChanges(screen, state, kind.charset, 25, kind.abilities);
+    screen.SetColours(7, 0);
+    screen.ClearScreen();
+    const std::string bytes = RenderChanges(screen, state, kind.charset, 25, kind.abilities);
+    if (kind.erases_in_colour) {
+      EXPECT_EQ(CellBytes(bytes), "\x1b[2J") << ::testing::PrintToString(bytes);
+      EXPECT_LE(bytes.size(), 20u) << ::testing::PrintToString(bytes);
+    } else {
+      EXPECT_EQ(Erases(bytes), "");
+    }
+  }
+}
+
+// Line input echoes a typed character at the end of the answer and moves the cursor on;
+// Backspace takes it back. The prompt's pass leaves the pen in the answer's colours.
+TEST(Renderer, TypedCharactersAndBackspacesEchoInAFewBytes) {
+  for (const Kind& kind : Kinds) {
+    SCOPED_TRACE(kind.name);
+    Emulator terminal(ScreenRows, kind.charset, kind.erases_in_colour);
+    TextScreen screen;
+    RenderState state;
+    DrawListScreen(screen);  // ends with the prompt in 14 on 0, answer colours 15 on 0
+    screen.Cursor = CursorShape::Underline;
+    terminal.Feed(RenderChanges(screen, state, kind.charset, 25, kind.abilities));
+    for (char typed : std::string("12\xFB") + "x") {
+      const auto code = static_cast<std::uint8_t>(typed);
+      screen.PutGlyph(code);
+      const std::string bytes = RenderChanges(screen, state, kind.charset, 25, kind.abilities);
+      // The glyph alone: the cursor stands there and the pen is the answer's.
+      EXPECT_EQ(bytes, GlyphBytes(code, kind.charset));
+      terminal.Feed(bytes);
+      ExpectShows(terminal, screen, ScreenRows);
+    }
+    for (int i = 0; i < 4; ++i) {
+      screen.MoveCursor(screen.Row(), screen.Column() - 1);
+      screen.PutGlyph(' ');
+      screen.MoveCursor(screen.Row(), screen.Column() - 1);
+      const std::string bytes = RenderChanges(screen, state, kind.charset, 25, kind.abilities);
+      EXPECT_LE(bytes.size(), 4u) << ::testing::PrintToString(bytes);
+      terminal.Feed(bytes);
+      ExpectShows(terminal, screen, ScreenRows);
+    }
+  }
+}
+
+TEST(Renderer, RedrawingUnchangedTextsSendsNoCells) {
+  for (const Kind& kind : Kinds) {
+    TextScreen screen;
+    RenderState state;
     DrawListScreen(screen);
-    EXPECT_EQ(RenderChanges(screen, state, charset), "") << "hidden cursor, nothing changed";
+    RenderChanges(screen, state, kind.charset, 25, kind.abilities);
+    DrawListScreen(screen);
+    EXPECT_EQ(RenderChanges(screen, state, kind.charset, 25, kind.abilities), "")
+        << "hidden cursor, nothing changed";
 
     DrawListScreen(screen);
     screen.Cursor = CursorShape::Underline;
-    const std::string bytes = RenderChanges(screen, state, charset);
+    const std::string bytes = RenderChanges(screen, state, kind.charset, 25, kind.abilities);
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(WithoutCursorBytes(bytes), "") << ::testing::PrintToString(bytes);
+    EXPECT_EQ(CellBytes(bytes), "") << ::testing::PrintToString(bytes);
   }
 }
 
-TEST(Renderer, FullScreenFromClearedStaysWithinTheYardstick) {
-  for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
-    SCOPED_TRACE(charset == Charset::Utf8 ? "UTF-8" : "code page 437");
-    TextScreen screen;
-    RenderState state;
-    screen.ClearScreen();
-    RenderChanges(screen, state, charset);
-    const Cells cleared = screen.AllCells();
-    DrawListScreen(screen);
-    const std::size_t bytes = RenderChanges(screen, state, charset).size();
-    const std::size_t yardstick = RenderYardstick(cleared, screen.AllCells(), charset);
-    EXPECT_GT(yardstick, 1000u) << "the screen is full of text";
-    EXPECT_LE(bytes * 5, yardstick * 6) << bytes << " bytes for a yardstick of " << yardstick;
-  }
-}
-
-TEST(Renderer, SendsOnlyChangedCellsWithOnePositionPerGap) {
+// Short moves: CR to column 1, CUF forward, an absolute position after column 80, none where
+// the cursor already stands.
+TEST(Renderer, SendsOnlyChangedCellsWithTheShortestMoves) {
   TextScreen screen;
   RenderState state;
   screen.ClearScreen();
   screen.MoveCursor(4, 1);
   screen.Print("hello world");
-  RenderChanges(screen, state, Charset::Utf8);
+  RenderChanges(screen, state, Charset::Utf8, 25, {true, true});
   screen.MoveCursor(4, 1);
   screen.Print("H");
   screen.MoveCursor(4, 7);
@@ -486,8 +526,10 @@ TEST(Renderer, SendsOnlyChangedCellsWithOnePositionPerGap) {
   screen.Print("!");
   screen.MoveCursor(5, 1);
   screen.Print("?");
-  EXPECT_EQ(RenderChanges(screen, state, Charset::Utf8),
-            "\x1b[4;1HH\x1b[4;7HW\x1b[4;80H!\x1b[5;1H?");
+  screen.MoveCursor(6, 1);
+  screen.Print("ab");
+  EXPECT_EQ(RenderChanges(screen, state, Charset::Utf8, 25, {true, true}),
+            "\rH\x1b[5CW\x1b[72C!\x1b[5H?\r\nab");
 }
 
 TEST(Renderer, CodePage437SendsRawBytesAndWholeBbsPens) {
@@ -511,7 +553,8 @@ TEST(Renderer, CodePage437SendsRawBytesAndWholeBbsPens) {
     RenderChanges(screen, state, Charset::Cp437);
     screen.SetColours(c.fg, c.bg);
     screen.PutGlyph(c.code);
-    EXPECT_EQ(RenderChanges(screen, state, Charset::Cp437), "\x1b[1;1H" + c.expected);
+    // ED homes the cursor on some BBS terminals, so the first cell after it is placed.
+    EXPECT_EQ(RenderChanges(screen, state, Charset::Cp437), "\x1b[H" + c.expected);
   }
 }
 

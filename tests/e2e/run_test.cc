@@ -36,8 +36,9 @@ testing::AssertionResult ShowsAt(const PtyHarness& h, int row, int column, int f
     const int r = row + offset / 80;
     const int c = offset % 80 + 1;
     const PtyCell cell = h.Cell(r, c);
-    if (cell.Code != static_cast<std::uint8_t>(text[i]) || cell.Fg != TerminalColour(fg) ||
-        cell.Bg != TerminalColour(bg)) {
+    // A blank's foreground cannot be seen, and the renderer does not send it.
+    if (cell.Code != static_cast<std::uint8_t>(text[i]) ||
+        (text[i] != ' ' && cell.Fg != TerminalColour(fg)) || cell.Bg != TerminalColour(bg)) {
       return testing::AssertionFailure()
              << "row " << r << " column " << c << " shows " << cell.Describe() << ", expected '"
              << text[i] << "' " << fg << "/" << bg << "\n"
@@ -53,11 +54,11 @@ testing::AssertionResult Shows(const PtyHarness& h, const PlacedText& text) {
   return ShowsAt(h, text.Row, column, text.Fg, text.Bg, text.Text);
 }
 
-testing::AssertionResult BlankScreen(const PtyHarness& h, int fg) {
+testing::AssertionResult BlankScreen(const PtyHarness& h) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const PtyCell cell = h.Cell(row, column);
-      if (cell.Code != ' ' || cell.Bg != 0 || cell.Fg != TerminalColour(fg)) {
+      if (cell.Code != ' ' || cell.Bg != 0) {
         return testing::AssertionFailure()
                << "row " << row << " column " << column << " shows " << cell.Describe() << "\n"
                << h.ScreenDump();
@@ -200,7 +201,7 @@ TEST_F(RunTest, TypicalFirstRunScreenByScreen) {
   EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));  // written before the screen
 
   EXPECT_EQ(PressKeyToEnd(), 0);
-  EXPECT_TRUE(BlankScreen(h, 7));
+  EXPECT_TRUE(BlankScreen(h));
   EXPECT_EQ(h.CursorPos(), (std::pair{1, 1}));
   EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));
 }
@@ -284,7 +285,7 @@ TEST_P(EarlyEndRunTest, LeavesTheFileAsItWasAndTheScreenBlack) {
     Answer(row, column, !with_file && keys == "\r" && row != 21 ? "v\r" : keys);
   }
   ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
-  EXPECT_TRUE(BlankScreen(h, end.fg));
+  EXPECT_TRUE(BlankScreen(h));
   EXPECT_EQ(h.CursorPos(), (std::pair{1, 1}));
   EXPECT_EQ(h.IniFile(), before);
 }

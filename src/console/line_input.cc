@@ -157,19 +157,27 @@ std::size_t TabBlanks(std::size_t position) {
   return 8 - position % 8;
 }
 
-EditEffect ApplyKey(LineEdit& edit, KeyPress key) {
-  if (EndsInsertMode(key.Kind)) edit.InsertMode = false;
+std::string TypedCodes(KeyPress key, std::size_t position, bool at_end) {
   switch (key.Kind) {
     case Key::Char:
-      return Typed(edit, std::string(1, static_cast<char>(key.Code)));
+      return std::string(1, static_cast<char>(key.Code));
     case Key::Tab:
-      return Typed(edit, std::string(TabBlanks(edit.Position), ' '));
+      return std::string(TabBlanks(position), ' ');
     case Key::Right:
-      if (edit.Position < edit.Text.size()) {
-        ++edit.Position;
-        return {};
-      }
-      return Typed(edit, " ");
+      return at_end ? " " : "";
+    default:
+      return "";
+  }
+}
+
+EditEffect ApplyKey(LineEdit& edit, KeyPress key) {
+  if (EndsInsertMode(key.Kind)) edit.InsertMode = false;
+  std::string codes = TypedCodes(key, edit.Position, edit.Position == edit.Text.size());
+  if (!codes.empty()) return Typed(edit, codes);
+  switch (key.Kind) {
+    case Key::Right:
+      ++edit.Position;
+      return {};
     case Key::Backspace:
       return {DeleteBefore(edit)};
     case Key::Del:
@@ -218,12 +226,6 @@ std::string LineInput(Console& console) {
       screen.Beep();  // the whole group is refused, once
     }
   };
-  auto type = [&](std::size_t count, char code) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (group.size() == TypedGroupLimit) enter_group();
-      group.push_back(code);
-    }
-  };
 
   echo.PlaceCursor(edit);
   for (;;) {
@@ -232,11 +234,15 @@ std::string LineInput(Console& console) {
     screen.Cursor = CursorShape::Hidden;
     if (!key) ErrorStop(InputPastEnd);
 
-    if (key->Kind == Key::Char || key->Kind == Key::Tab) {
-      if (key->Kind == Key::Char) {
-        type(1, static_cast<char>(key->Code));
-      } else {
-        type(TabBlanks(edit.Position + group.size()), ' ');
+    // Whether Right types depends on where the text ends, which is known once the group is in.
+    if (key->Kind == Key::Right) enter_group();
+    std::string codes = TypedCodes(*key, edit.Position + group.size(),
+                                   group.empty() && edit.Position == edit.Text.size());
+    if (!codes.empty()) {
+      if (EndsInsertMode(key->Kind)) edit.InsertMode = false;
+      for (char code : codes) {
+        if (group.size() == TypedGroupLimit) enter_group();
+        group.push_back(code);
       }
       if (!console.KeyWaiting()) enter_group();
       continue;
@@ -259,14 +265,6 @@ std::string LineInput(Console& console) {
       case Key::NoMeaning:
         screen.Beep();
         break;
-      case Key::Right:
-        if (edit.Position == edit.Text.size()) {
-          edit.InsertMode = false;
-          type(1, ' ');
-          if (!console.KeyWaiting()) enter_group();
-          break;
-        }
-        [[fallthrough]];
       default: {
         EditEffect effect = ApplyKey(edit, *key);
         if (effect.FirstChanged) {

@@ -31,6 +31,10 @@ struct LineEdit {
 std::optional<std::size_t> EnterTyped(LineEdit& edit, std::string_view codes);
 // The blanks Tab types at a position: up to the next multiple of 8.
 std::size_t TabBlanks(std::size_t position);
+// The codes a key types at `position`: a character its code, Tab blanks up to the next
+// multiple of 8, Right one blank when the position is the text's end (`at_end`). Empty for
+// every other key. The one rule for typing, with and without a typed group.
+std::string TypedCodes(KeyPress key, std::size_t position, bool at_end);
 
 // The effect of one key on an edit.
 struct EditEffect {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,44 @@ TEST_F(LineInputTest, TheEndOfInputIsError62) {
     FAIL() << "LineInput returned";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Number, 62);
+  }
+}
+
+// Typing ahead enters characters, Tab's blanks and Right's blank at the end in groups of
+// up to 16; key by key each enters at once, as ApplyKey does. Random scripts (a fixed seed)
+// whose text stays below the limit, so that no group is refused where single keys are
+// not, must end with the same text and the same echo either way.
+TEST(LineInput, TypedAheadAndKeyByKeyGiveTheSameTextAndEcho) {
+  const std::vector<std::string> tokens = {"a", "b",   "Z",     "7",      " ",       ",", Tab,
+                                           Tab, Right, Right,   Left,     Home,      End, Backspace,
+                                           Del, Ins,   CtrlEnd, CtrlLeft, CtrlRight, Esc};
+  std::mt19937 random(4242);
+  for (int script = 0; script < 300; ++script) {
+    std::vector<std::string> keys(1 + random() % 24);
+    for (std::string& key : keys) key = tokens[random() % tokens.size()];
+    LineEdit model;
+    std::string burst;
+    for (const std::string& key : keys) {
+      for (KeyPress press : Keys(key)) ApplyKey(model, press);
+      burst += key;
+    }
+    ASSERT_LT(model.Text.size(), 240u);
+    SCOPED_TRACE(testing::PrintToString(burst));
+
+    ScriptTerminal ahead(burst + "\r", true);
+    Console ahead_console(ahead);
+    ahead_console.Screen.ClearScreen();
+    ahead_console.Screen.MoveCursor(3, 70);
+    ScriptTerminal typed("", true);
+    for (const std::string& key : keys) typed.Later(key);
+    typed.Later("\r");
+    Console typed_console(typed);
+    typed_console.Screen.ClearScreen();
+    typed_console.Screen.MoveCursor(3, 70);
+
+    EXPECT_EQ(LineInput(ahead_console), model.Text);
+    EXPECT_EQ(LineInput(typed_console), model.Text);
+    EXPECT_EQ(ahead_console.Screen.AllCells(), typed_console.Screen.AllCells());
   }
 }
 

@@ -29,7 +29,6 @@ class Keyboard {
 
   bool Empty() const { return queue_.empty(); }
   std::size_t Size() const { return queue_.size(); }
-  const KeyPress& Front() const { return queue_.front(); }
   KeyPress Pop();
   // When a key of this kind is queued, drops the keys before the first one and says so.
   bool DropBefore(Key kind);

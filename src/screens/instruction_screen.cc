@@ -10,9 +10,6 @@
 
 namespace zelkora {
 
-const std::string_view CoordinatorName = ZELKORA_COORDINATOR_NAME;
-const std::string_view CoordinatorEmail = ZELKORA_COORDINATOR_EMAIL;
-
 namespace {
 
 constexpr PlacedText InstructionTable[] = {

@@ -4,17 +4,12 @@
 #define ZELKORA_SCREENS_INSTRUCTION_SCREEN_H_
 
 #include <span>
-#include <string_view>
 
 #include "console/placed_text.h"
 
 namespace zelkora {
 
 class Console;
-
-// Who hands out network IDs, fixed when the program is built.
-extern const std::string_view CoordinatorName;
-extern const std::string_view CoordinatorEmail;
 
 // The title, rows 3 to 18 and the question, in drawing order, after the blue bar of row 1.
 extern const std::span<const PlacedText> InstructionTexts;

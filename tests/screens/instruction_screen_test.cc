@@ -22,8 +22,6 @@ TEST(InstructionScreen, DrawsTheBarTheTextsAndTheQuestion) {
   // Item 1 carries the build's coordinator texts.
   const std::string item1 = std::string("1. Obtain a 3-digit Veltrane ID number from ") +
                             ZELKORA_COORDINATOR_NAME + " (" + ZELKORA_COORDINATOR_EMAIL + ").";
-  EXPECT_EQ(CoordinatorName, ZELKORA_COORDINATOR_NAME);
-  EXPECT_EQ(CoordinatorEmail, ZELKORA_COORDINATOR_EMAIL);
   EXPECT_TRUE(Shows(screen, 7, 1, LightCyan, Black, item1));
   EXPECT_TRUE(Shows(screen, 1, 1, BrightWhite, Blue,
                     "TAMBROK DOOR SOFTWARE:  V E L T R A N E     S E T U P    I N S T R U C T "

@@ -45,11 +45,13 @@ constexpr PlacedText DoorScreenTable[] = {
 };
 static_assert(DoorScreenTable[4].Text.size() == 79);
 
-std::string& MarkOf(SetupState& state, const CatalogueDoor& door) {
+// A door's mark, to read (const state) or to set.
+template <typename State>
+auto& MarkOf(State& state, const CatalogueDoor& door) {
   return state.SelectionMarks[door.Number - 1];
 }
 
-void DrawDoors(SetupState& state, TextScreen& screen) {
+void DrawDoors(const SetupState& state, TextScreen& screen) {
   for (const CatalogueDoor& door : DoorCatalogue) {
     if (!DoorOffered(door, state.HubMode)) continue;
     screen.SetColours(LightCyan, Black);

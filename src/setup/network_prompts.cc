@@ -65,7 +65,7 @@ PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuesti
 
 const std::span<const PlacedText> HintTexts = HintTable;
 
-void SettingsFrame(SetupState& state, Console& console) {
+void SettingsFrame(const SetupState& state, Console& console) {
   TextScreen& screen = console.Screen;
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);

@@ -53,7 +53,7 @@ enum class PromptOutcome { Kept, Stored, Refused };
 using SettingsPrompt = PromptOutcome (*)(SetupState& state, Console& console);
 
 // Clears the screen and draws row 1 (blue bar, title ending in VersionText) and HintRows.
-void SettingsFrame(SetupState& state, Console& console);
+void SettingsFrame(const SetupState& state, Console& console);
 void HintRows(Console& console);
 
 // One pass of a prompt. An empty answer keeps the line; "@" clears the screen and ends

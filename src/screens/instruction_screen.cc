@@ -10,7 +10,12 @@
 
 namespace zelkora {
 
+const Coordinator BuiltCoordinator = {.Name = ZELKORA_COORDINATOR_NAME,
+                                      .Email = ZELKORA_COORDINATOR_EMAIL};
+
 namespace {
+
+constexpr int CoordinatorRow = 7;
 
 constexpr PlacedText InstructionTable[] = {
     {.Row = 1,
@@ -36,14 +41,12 @@ constexpr PlacedText InstructionTable[] = {
      .Bg = Black,
      .Text = "the rest of THIS program, please ensure that the following items are completed!",
      .EndLine = true},
-    // The build-time coordinator texts are string literals, so the line is one constant.
-    {.Row = 7,
+    // The coordinator's texts follow in the same colours, and a long line goes on in row 8.
+    {.Row = CoordinatorRow,
      .Col = 1,
      .Fg = LightCyan,
      .Bg = Black,
-     .Text = "1. Obtain a 3-digit Veltrane ID number from " ZELKORA_COORDINATOR_NAME
-             " (" ZELKORA_COORDINATOR_EMAIL ").",
-     .EndLine = true},
+     .Text = "1. Obtain a 3-digit Veltrane ID number from "},
     {.Row = 9,
      .Col = 1,
      .Fg = LightCyan,
@@ -98,13 +101,21 @@ constexpr PlacedText InstructionTable[] = {
 
 const std::span<const PlacedText> InstructionTexts = InstructionTable;
 
-void InstructionScreen(Console& console) {
+void InstructionScreen(Console& console, const Coordinator& coordinator) {
   TextScreen& screen = console.Screen;
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);
   screen.MoveCursor(1, 1);
   screen.PrintLine(Blanks(80));
-  for (const PlacedText& text : InstructionTexts) DrawText(screen, text);
+  for (const PlacedText& text : InstructionTexts) {
+    DrawText(screen, text);
+    if (text.Row == CoordinatorRow) {
+      screen.Print(coordinator.Name);
+      screen.Print(" (");
+      screen.Print(coordinator.Email);
+      screen.PrintLine(").");
+    }
+  }
   const std::string answer = UpperCase(LineInput(console));
   if (answer == "Y" || answer.empty()) return;
   screen.ClearScreen();

@@ -4,6 +4,7 @@
 #define ZELKORA_SCREENS_INSTRUCTION_SCREEN_H_
 
 #include <span>
+#include <string_view>
 
 #include "console/placed_text.h"
 
@@ -11,12 +12,22 @@ namespace zelkora {
 
 class Console;
 
+// Who hands out network IDs: the two texts that complete instruction item 1.
+struct Coordinator {
+  std::string_view Name;
+  std::string_view Email;
+};
+
+// The coordinator fixed when the program is built.
+extern const Coordinator BuiltCoordinator;
+
 // The title, rows 3 to 18 and the question, in drawing order, after the blue bar of row 1.
+// Row 7 holds item 1 up to the coordinator, whose texts the screen prints behind it.
 extern const std::span<const PlacedText> InstructionTexts;
 
 // Draws the screen and asks the question; returns on "Y" or an empty answer (upper-cased
 // first), otherwise clears the screen in the colours in force and ends the program.
-void InstructionScreen(Console& console);
+void InstructionScreen(Console& console, const Coordinator& coordinator = BuiltCoordinator);
 
 }  // namespace zelkora
 

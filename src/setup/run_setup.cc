@@ -21,7 +21,8 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
-[[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files) {
+[[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
+                              const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
@@ -33,7 +34,7 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 
   LoadSettings(state, files);
   InitSelectionMarks(state);
-  InstructionScreen(console);
+  InstructionScreen(console, coordinator);
 
   SettingsFrame(state, console);
   if (state.HubMode) {
@@ -61,9 +62,10 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 
 }  // namespace
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files) {
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+              const Coordinator& coordinator) {
   try {
-    RunSequence(command_line, console, files);
+    RunSequence(command_line, console, files, coordinator);
   } catch (const Failure& failure) {
     ReportFailure(console, failure);
   } catch (const std::bad_alloc&) {

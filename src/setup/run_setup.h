@@ -7,12 +7,16 @@
 
 #include <string_view>
 
+#include "screens/instruction_screen.h"
+
 namespace zelkora {
 
 class Console;
 class FileSystem;
 
-[[noreturn]] void RunSetup(std::string_view command_line, Console& console, FileSystem& files);
+// The coordinator is the one the instruction screen names (the build's unless given).
+[[noreturn]] void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+                           const Coordinator& coordinator = BuiltCoordinator);
 
 }  // namespace zelkora
 

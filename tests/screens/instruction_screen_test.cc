@@ -39,6 +39,33 @@ TEST(InstructionScreen, DrawsTheBarTheTextsAndTheQuestion) {
   EXPECT_EQ(screen.Column(), 73);
 }
 
+TEST(InstructionScreen, ItemOneNamesTheCoordinatorGivenAndGoesOnInRowEight) {
+  struct {
+    Coordinator coordinator;
+    std::string row7;
+    std::string row8;
+  } cases[] = {
+      {{"Ann Example", "ann@example.org"},
+       "1. Obtain a 3-digit Veltrane ID number from Ann Example (ann@example.org).",
+       ""},
+      {{"the Veltrane network coordinator", "veltrane-ids@example.org"},
+       "1. Obtain a 3-digit Veltrane ID number from the Veltrane network coordinator (ve",
+       "ltrane-ids@example.org)."},
+  };
+  for (const auto& test : cases) {
+    ScreenRig rig("\r");
+    ASSERT_EQ(rig.Run([&] { InstructionScreen(rig.console, test.coordinator); }), std::nullopt);
+    const TextScreen& screen = rig.console.Screen;
+    EXPECT_TRUE(Shows(screen, 7, 1, LightCyan, Black, test.row7)) << test.row7;
+    EXPECT_EQ(RowText(screen, 8), test.row8 + std::string(80 - test.row8.size(), ' '));
+    if (!test.row8.empty()) {
+      EXPECT_TRUE(Shows(screen, 8, 1, LightCyan, Black, test.row8));
+    }
+    EXPECT_TRUE(Shows(screen, 21, 9, Yellow, Black,
+                      "Would you like to CREATE or MODIFY the VELTRANE.INI file? <Y/n> "));
+  }
+}
+
 TEST(InstructionScreen, TextLengthsAreAsPublished) {
   // Rows 3, 4, 5, 9, 10, 11, 13, 15, 17, 18: their lengths catch a dropped blank.
   const std::pair<int, int> lengths[] = {{3, 78},  {4, 76},  {5, 79},  {9, 77},  {10, 77},

@@ -39,11 +39,14 @@ std::string FormatSettings(const SettingsImage& lines);
 void LoadSettings(SetupState& state, FileSystem& files);
 
 // Replaces VELTRANE.INI (or the file a symbolic link of that name leads to) by the 33 lines:
-// written to a new file beside it, flushed, then renamed over it, so a failure or a crash
-// leaves the old file whole. A temporary file left by a crash ("<name>.<pid>-<n>.tmp") is
-// never read and harms nothing. Where the directory refuses a new file but the file itself
-// may be written, it is rewritten in place. A file without any write permission bit is
-// read-only, also for root: error 75, file unchanged.
+// written to a new file beside it that takes the old one's owner, group, mode and extended
+// attributes, flushed, then renamed over it, so a failure or a crash leaves the old file
+// whole. A temporary file left by a crash ("<name>.<pid>-<n>.tmp") is never read and harms
+// nothing. Where a rename cannot keep the file's identity (the directory refuses a new file
+// or has no room for one, refuses the rename, the file has other names, or the new file
+// cannot take its owner, group or attributes) the file is rewritten in place, so that a
+// failure puts its old bytes back (a crash may leave a mix of old and new lines). A file
+// without any write permission bit is read-only, also for root: error 75, file unchanged.
 void SaveSettings(const SetupState& state, FileSystem& files);
 
 }  // namespace zelkora

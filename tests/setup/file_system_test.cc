@@ -171,6 +171,34 @@ TEST_F(RealFileTest, ADirectoryThatRefusesNewFilesGetsTheFileRewrittenInPlace) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
 }
 
+TEST_F(RealFileTest, AFileOrLinkSwappedInBeforeAnInPlaceRewriteIsNeverWritten) {
+  // Between the look at VELTRANE.INI and its opening, a writer of the directory puts another
+  // file or a link to one in its place.
+  const std::string old_bytes = Lines(33, "OLD");
+  for (bool link : {false, true}) {
+    directory_.Empty();
+    WriteFile("VELTRANE.INI", old_bytes);
+    WriteFile("elsewhere", "not settings");
+    FaultyFileSystem refusing(*files_);
+    refusing.FailStep(3, EACCES);  // the directory refuses the new file
+    refusing.SetHook([&](int, const std::string& step, bool after) {
+      if (after || !step.starts_with("OpenForRewriting")) return;
+      std::filesystem::rename("VELTRANE.INI", "moved");  // kept, so its inode is not reused
+      if (link) {
+        std::filesystem::create_symlink("elsewhere", "VELTRANE.INI");
+      } else {
+        std::filesystem::copy_file("elsewhere", "VELTRANE.INI");
+      }
+    });
+    EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), refusing); }), 75) << link;
+    ASSERT_TRUE(refusing.Steps()[2].starts_with("CreateNew"));
+    EXPECT_EQ(ReadFile("elsewhere"), "not settings") << link;
+    EXPECT_EQ(ReadFile("VELTRANE.INI"), "not settings") << link;
+    EXPECT_EQ(std::filesystem::is_symlink("VELTRANE.INI"), link);
+    EXPECT_EQ(ReadFile("moved"), old_bytes);
+  }
+}
+
 TEST_F(RealFileTest, OddAndLargeContentsLoadByTheRulesOrStopWith62) {
   std::mt19937 random(99);
   std::string garbage(256 * 1024 + 77, '\0');

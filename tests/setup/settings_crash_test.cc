@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "console/program_end.h"
@@ -47,12 +48,13 @@ void Prepare(const TempDirectory& directory, Scenario scenario, const std::strin
 }
 
 // Runs the save in a child that kills itself at `kill_step` (before the step runs, or
-// after it); returns the wait status.
-int SaveInChild(int kill_step, bool after, std::size_t write_limit) {
+// after it); returns the wait status. `refuse`: the directory refuses new files.
+int SaveInChild(int kill_step, bool after, std::size_t write_limit, bool refuse = false) {
   pid_t child = ::fork();
   if (child == 0) {
     auto posix = MakeFileSystem();
-    FaultyFileSystem files(*posix);
+    RefusingFileSystem refusing(*posix);
+    FaultyFileSystem files(refuse ? static_cast<FileSystem&>(refusing) : *posix);
     files.SetWriteLimit(write_limit);
     files.SetHook([&](int step, const std::string&, bool is_after) {
       if (step == kill_step && is_after == after) ::kill(::getpid(), SIGKILL);
@@ -149,6 +151,79 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   RecordProperty("CrashRuns", runs);
   RecordProperty("CrashPoints", static_cast<int>(points.size()));
   EXPECT_GE(runs, 200);
+}
+
+// A kill during an in-place rewrite, for a file with a second name (the complete new file is
+// written beside it first) and in a directory that refuses new files (no copy can be made),
+// with the new content longer and shorter than the old. Before the old file's first byte is
+// overwritten it reads as the old values; after the first flush, as the new ones; in between
+// as either, or, with a copy beside it, the copy holds the new file whole.
+TEST(SettingsCrashTest, AKilledInPlaceSaveLeavesOldOrNewValuesOrACompleteCopy) {
+  TempDirectory directory;
+  auto posix = MakeFileSystem();
+  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  const auto new_values = ReadSettingsValues(new_bytes);
+  int runs = 0;
+  int mixes = 0;
+  for (bool refuse : {false, true}) {
+    for (const std::string& old_bytes : {Lines(33, "O"), Lines(33, "OLD SETTINGS LINE ")}) {
+      const auto old_values = ReadSettingsValues(old_bytes);
+      for (std::size_t write_limit : {std::size_t{0}, std::size_t{61}}) {
+        auto prepare = [&] {
+          directory.Empty();
+          WriteFile("VELTRANE.INI", old_bytes);
+          if (!refuse) std::filesystem::create_hard_link("VELTRANE.INI", "other.ini");
+        };
+        prepare();
+        RefusingFileSystem refusing(*posix);
+        FaultyFileSystem probe(refuse ? static_cast<FileSystem&>(refusing) : *posix);
+        probe.SetWriteLimit(write_limit);
+        SaveSettings(NewState(), probe);
+        const std::vector<std::string> steps = probe.Steps();
+        const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
+        ASSERT_NE(opened, steps.end());
+        const int first_write =
+            static_cast<int>(std::find(opened, steps.end(), "Write") - steps.begin()) + 1;
+        const int flush =
+            static_cast<int>(std::find(opened, steps.end(), "Sync") - steps.begin()) + 1;
+
+        for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
+          for (bool after : {false, true}) {
+            prepare();
+            const std::string where = std::string(refuse ? "refusing" : "linked") + " old size " +
+                                      std::to_string(old_bytes.size()) + " limit " +
+                                      std::to_string(write_limit) + " step " + std::to_string(k) +
+                                      " " + steps[k - 1] + (after ? " after" : " before");
+            int status = SaveInChild(k, after, write_limit, refuse);
+            ++runs;
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
+            const auto values = ReadSettingsValues(*ReadFile("VELTRANE.INI"));
+            std::optional<std::string> copy;
+            for (const std::string& name : NamesUnder(".")) {
+              if (name.ends_with(".tmp")) copy = ReadFile(name);
+            }
+            if (k < first_write || (k == first_write && !after)) {
+              EXPECT_EQ(values, old_values) << where;
+              // The tail goes first: a longer new content has not touched the old values.
+            } else if (k > flush || (k == flush && after)) {
+              EXPECT_EQ(values, new_values) << where;
+            } else if (values != old_values && values != new_values) {
+              ++mixes;
+              EXPECT_FALSE(refuse && copy) << where;
+              if (!refuse) {
+                EXPECT_EQ(copy, new_bytes) << where << ": a mix, and no copy";
+              }
+            }
+            if (!refuse) {
+              EXPECT_EQ(ReadFile("other.ini"), ReadFile("VELTRANE.INI")) << where << ": one file";
+            }
+          }
+        }
+      }
+    }
+  }
+  std::printf("crash consistency in place: %d killed runs, %d left a mix\n", runs, mixes);
+  EXPECT_GE(runs, 100);
 }
 
 }  // namespace

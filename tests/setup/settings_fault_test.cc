@@ -125,13 +125,6 @@ Expectation Expected(Scenario scenario, const std::vector<std::string>& steps, s
   return {SaveNumbers.at(error)};
 }
 
-// Refuses every new name, as a directory without write permission does even for root.
-class RefusingFileSystem : public FaultyFileSystem {
- public:
-  using FaultyFileSystem::FaultyFileSystem;
-  int CreateNew(const std::string&, unsigned, int&) override { return EACCES; }
-};
-
 // One place to run a scenario: a memory file system or a real temporary directory.
 class Rig {
  public:

@@ -6,6 +6,7 @@
 #ifndef ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 #define ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -73,6 +74,14 @@ class FaultyFileSystem : public FileSystem {
   std::size_t write_limit_ = 0;
   std::size_t read_limit_ = 0;
   std::function<void(int, const std::string&, bool)> hook_;
+};
+
+// Refuses every new name (EACCES), as a directory without write permission does for anyone
+// but root; existing files can still be written.
+class RefusingFileSystem : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  int CreateNew(const std::string&, unsigned, int&) override { return EACCES; }
 };
 
 namespace memory_file_system_internal {

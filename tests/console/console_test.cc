@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_text.h"
 #include "support/script_terminal.h"
 
 namespace zelkora {
@@ -107,10 +108,6 @@ TEST(Console, DiscardKeysDropsTheQueueAndTheSystemsTypeAhead) {
   EXPECT_FALSE(con.KeyWaiting());
   EXPECT_EQ(term.Discards(), 1);
   EXPECT_EQ(con.ReadKey(), Ch('c'));
-}
-
-int Bells(const std::string& output) {
-  return static_cast<int>(std::count(output.begin(), output.end(), '\a'));
 }
 
 TEST(Console, DrawsNothingBeforeTheFirstClearButSoundsBells) {

@@ -10,7 +10,9 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/program_end.h"
+#include "support/screen_text.h"
 #include "support/script_terminal.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
@@ -99,18 +101,6 @@ TEST(LineEdit, TheLimitRefusesGrowthButNotReplacement) {
   edit.Position = 0;
   EXPECT_EQ(EnterTyped(edit, "e"), std::nullopt);
   EXPECT_EQ(edit.Text.substr(0, 16), std::string(16, 'c'));
-}
-
-std::string RowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= ScreenColumns; ++column) {
-    text.push_back(static_cast<char>(screen.At(row, column).Code));
-  }
-  return text;
-}
-
-int Bells(const std::string& output) {
-  return static_cast<int>(std::count(output.begin(), output.end(), '\a'));
 }
 
 // A console on a cleared screen with the cursor where the answer starts.
@@ -293,12 +283,7 @@ TEST_F(LineInputTest, ABreakThatArrivedEarlierActsAtTheFirstWait) {
 TEST_F(LineInputTest, TheEndOfInputIsError62) {
   term.Later("abc");
   Start(1, 1);
-  try {
-    LineInput(con);
-    FAIL() << "LineInput returned";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.Number, 62);
-  }
+  EXPECT_EQ(StopOf([&] { LineInput(con); }), 62);
 }
 
 // Typing ahead enters characters, Tab's blanks and Right's blank at the end in groups of

@@ -9,18 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "support/screen_text.h"
 #include "support/script_terminal.h"
 
 namespace zelkora {
 namespace {
 
 constexpr char KeyWait[] = "Hit any key to return to system";
-
-std::string RowText(const TextScreen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= ScreenColumns; ++column) text += screen.At(row, column).Code;
-  return text;
-}
 
 std::string Trimmed(std::string text) {
   return text.erase(text.find_last_not_of(' ') + 1);

@@ -8,32 +8,11 @@
 #include <vector>
 
 #include "console/program_end.h"
+#include "support/screen_text.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
-
-std::string CodeText(std::uint8_t code) {
-  if (code >= 33 && code <= 126) return std::string(1, static_cast<char>(code));
-  if (code == ' ') return " ";
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "{0x%02X}", code);
-  return buffer;
-}
-
-// The codes of a row, trailing blanks dropped, codes outside 32-126 as {0xNN}.
-std::string RowText(const TextScreen& screen, int row) {
-  int last = ScreenColumns;
-  while (last > 0 && screen.At(row, last).Code == ' ') --last;
-  std::string text;
-  for (int column = 1; column <= last; ++column) text += CodeText(screen.At(row, column).Code);
-  return text;
-}
-
-// "{0xFB} 14/0": code, foreground / background.
-std::string CellText(const TextScreen& screen, int row, int column) {
-  const Cell& cell = screen.At(row, column);
-  return CodeText(cell.Code) + " " + std::to_string(cell.Fg) + "/" + std::to_string(cell.Bg);
-}
 
 struct CursorAt {
   int Row;
@@ -230,7 +209,8 @@ TEST(TextScreen, PrintingLineEndsAndControlCodes) {
     TextScreen screen = ClearedScreen();
     c.act(screen);
     EXPECT_EQ(CursorOf(screen), c.cursor);
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(screen, row), text) << "row " << row;
+    for (const auto& [row, text] : c.rows)
+      EXPECT_EQ(ReadableRow(screen, row), text) << "row " << row;
   }
 }
 
@@ -278,14 +258,14 @@ TEST(TextScreen, ScrollingMovesRowsOneTo24AndKeepsRow25) {
     screen.SetColours(14, 1);
     c.act(screen);
     EXPECT_EQ(CursorOf(screen), c.cursor);
-    EXPECT_EQ(RowText(screen, 25), "row 25");
+    EXPECT_EQ(ReadableRow(screen, 25), "row 25");
     if (c.scrolled) {
-      EXPECT_EQ(RowText(screen, 1), "row 2");
-      EXPECT_EQ(RowText(screen, 23).substr(0, 6), "row 24");
+      EXPECT_EQ(ReadableRow(screen, 1), "row 2");
+      EXPECT_EQ(ReadableRow(screen, 23).substr(0, 6), "row 24");
       // The row brought in is blank in the colours in force.
       EXPECT_EQ(CellText(screen, 24, 79), "  14/1");
     } else {
-      EXPECT_EQ(RowText(screen, 1), "row 1");
+      EXPECT_EQ(ReadableRow(screen, 1), "row 1");
       EXPECT_EQ(CellText(screen, 24, 79), "  7/0");
     }
   }
@@ -295,8 +275,8 @@ TEST(TextScreen, ScrollAfterWrapKeepsTheCharacterInColumn80) {
   TextScreen screen = ClearedScreen();
   screen.MoveCursor(24, 79);
   screen.Print("xyz");
-  EXPECT_EQ(RowText(screen, 23), std::string(78, ' ') + "xy");
-  EXPECT_EQ(RowText(screen, 24), "z");
+  EXPECT_EQ(ReadableRow(screen, 23), std::string(78, ' ') + "xy");
+  EXPECT_EQ(ReadableRow(screen, 24), "z");
 }
 
 TEST(TextScreen, WritesTakeTheColoursInForce) {
@@ -343,22 +323,22 @@ TEST(TextScreen, KeyLine) {
   screen.Print(std::string(80, 'w'));
   screen.ToggleKeyLine();
   EXPECT_TRUE(screen.KeyLineOn());
-  EXPECT_EQ(RowText(screen, 25), fields);
+  EXPECT_EQ(ReadableRow(screen, 25), fields);
   EXPECT_EQ(CellText(screen, 25, 80), "  15/1");
   EXPECT_EQ(CursorOf(screen), (CursorAt{1, 80, true})) << "toggling leaves the cursor alone";
 
   // A clear with the line on blanks rows 1 to 24 and draws the line again.
   screen.SetColours(7, 0);
   screen.ClearScreen();
-  EXPECT_EQ(RowText(screen, 1), "");
-  EXPECT_EQ(RowText(screen, 25), fields);
+  EXPECT_EQ(ReadableRow(screen, 1), "");
+  EXPECT_EQ(ReadableRow(screen, 25), fields);
   EXPECT_EQ(CellText(screen, 25, 1), "1 7/0");
 
   screen.SetColours(10, 2);
   screen.MoveCursor(5, 7);
   screen.ToggleKeyLine();
   EXPECT_FALSE(screen.KeyLineOn());
-  EXPECT_EQ(RowText(screen, 25), "");
+  EXPECT_EQ(ReadableRow(screen, 25), "");
   EXPECT_EQ(CellText(screen, 25, 1), "  10/2");
   EXPECT_EQ(CursorOf(screen), (CursorAt{5, 7, false}));
   screen.MoveCursor(25, 1);  // allowed again with the line off
@@ -371,13 +351,13 @@ TEST(TextScreen, CentredPrintStartsAtColumn41MinusHalfTheLength) {
     SCOPED_TRACE("length " + std::to_string(length));
     TextScreen screen = ClearedScreen();
     screen.CentredPrint(7, std::string(static_cast<std::size_t>(length), 'c'));
-    EXPECT_EQ(RowText(screen, 7), std::string(column - 1, ' ') + std::string(length, 'c'));
+    EXPECT_EQ(ReadableRow(screen, 7), std::string(column - 1, ' ') + std::string(length, 'c'));
   }
   TextScreen screen = ClearedScreen();
   screen.Print(std::string(80, 'x'));
   screen.CentredPrint(5, "");
   EXPECT_EQ(CursorOf(screen), (CursorAt{5, 41, false}));
-  EXPECT_EQ(RowText(screen, 5), "");
+  EXPECT_EQ(ReadableRow(screen, 5), "");
 }
 
 TEST(TextScreen, ClearPromptAreaAndDetailsRowLeaveColumn80) {
@@ -389,21 +369,21 @@ TEST(TextScreen, ClearPromptAreaAndDetailsRowLeaveColumn80) {
   screen.SetColours(11, 0);
   screen.ClearPromptArea();
   EXPECT_EQ(CursorOf(screen), (CursorAt{20, 80, false}));
-  EXPECT_EQ(RowText(screen, 2), std::string(80, 'f'));
+  EXPECT_EQ(ReadableRow(screen, 2), std::string(80, 'f'));
   for (int row = 3; row <= 20; ++row) {
-    EXPECT_EQ(RowText(screen, row), std::string(79, ' ') + "f") << "row " << row;
+    EXPECT_EQ(ReadableRow(screen, row), std::string(79, ' ') + "f") << "row " << row;
     EXPECT_EQ(CellText(screen, row, 1), "  11/0");
     EXPECT_EQ(CellText(screen, row, 80), "f 7/0");
   }
-  EXPECT_EQ(RowText(screen, 21), std::string(80, 'f'));
+  EXPECT_EQ(ReadableRow(screen, 21), std::string(80, 'f'));
 
   screen.SetColours(14, 1);
   screen.ClearDetailsRow();
   EXPECT_EQ(CursorOf(screen), (CursorAt{23, 80, false}));
-  EXPECT_EQ(RowText(screen, 22), std::string(80, 'f'));
-  EXPECT_EQ(RowText(screen, 23), std::string(79, ' ') + "f");
+  EXPECT_EQ(ReadableRow(screen, 22), std::string(80, 'f'));
+  EXPECT_EQ(ReadableRow(screen, 23), std::string(79, ' ') + "f");
   EXPECT_EQ(CellText(screen, 23, 79), "  14/1");
-  EXPECT_EQ(RowText(screen, 24), std::string(80, 'f'));
+  EXPECT_EQ(ReadableRow(screen, 24), std::string(80, 'f'));
 }
 
 TEST(TextScreen, PutGlyphAndPutPlainWriteCodesWithoutControlAction) {
@@ -424,7 +404,7 @@ TEST(TextScreen, PutGlyphAndPutPlainWriteCodesWithoutControlAction) {
   screen.PutPlain('p');
   EXPECT_EQ(CursorOf(screen), (CursorAt{24, 80, true}));
   screen.PutPlain('q');
-  EXPECT_EQ(RowText(screen, 23), std::string(79, ' ') + "p");
+  EXPECT_EQ(ReadableRow(screen, 23), std::string(79, ' ') + "p");
   EXPECT_EQ(CellText(screen, 24, 1), "q 15/0") << "the row scrolled in took the colours in force";
   EXPECT_EQ(CursorOf(screen), (CursorAt{24, 2, false}));
 }
@@ -455,12 +435,7 @@ TEST(TextScreen, ArgumentsOutOfRangeStopWithError5) {
     TextScreen screen = ClearedScreen();
     screen.MoveCursor(3, 4);
     screen.SetColours(10, 0);
-    try {
-      c.act(screen);
-      ADD_FAILURE() << "accepted";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.Number, 5);
-    }
+    EXPECT_EQ(StopOf([&] { c.act(screen); }), 5);
     EXPECT_EQ(screen.Row(), 3) << "a refused call changes nothing";
     EXPECT_EQ(screen.Foreground(), 10);
   }

@@ -57,29 +57,6 @@ std::string IniBytes(const std::array<std::string, 33>& lines) {
   return bytes;
 }
 
-std::string RowText(const TextScreen& screen, int row) {
-  return TextAt(screen, row, 1, ScreenColumns);
-}
-
-std::string TextAt(const TextScreen& screen, int row, int column, int count) {
-  std::string text;
-  for (int i = 0; i < count && column + i <= ScreenColumns; ++i) {
-    text += static_cast<char>(screen.At(row, column + i).Code);
-  }
-  return text;
-}
-
-std::string CellText(const TextScreen& screen, int row, int column) {
-  const Cell& cell = screen.At(row, column);
-  char code[16];
-  if (cell.Code >= 32 && cell.Code < 127) {
-    std::snprintf(code, sizeof code, "%c", cell.Code);
-  } else {
-    std::snprintf(code, sizeof code, "{0x%02X}", cell.Code);
-  }
-  return std::string(code) + " " + std::to_string(cell.Fg) + "/" + std::to_string(cell.Bg);
-}
-
 testing::AssertionResult Shows(const TextScreen& screen, int row, int column, int fg, int bg,
                                std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {

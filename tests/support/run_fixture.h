@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/placed_text.h"
 #include "support/memory_file_system.h"
+#include "support/screen_text.h"
 #include "support/script_terminal.h"
 
 namespace zelkora {
@@ -53,12 +54,6 @@ std::string IniBytes(const std::array<std::string, 33>& lines);
 constexpr const char* TypicalRunKeys =
     "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\rgame.cfg\rc:\\doors\\game\rx\r ";
 std::array<std::string, 33> TypicalRunLines();
-
-// The 80 codes of a row; `count` codes from a column.
-std::string RowText(const TextScreen& screen, int row);
-std::string TextAt(const TextScreen& screen, int row, int column, int count);
-// "A 11/0", "{0xFB} 14/0": a cell's code and colours.
-std::string CellText(const TextScreen& screen, int row, int column);
 
 // Every character of the text where the screen procedure placed it (CentredPrint's column
 // for Centred), in the text's colours.

@@ -97,30 +97,28 @@ TEST(RunSetup, HubOnlyEntriesOutsideHubModeAreKeptAndCount) {
 TEST(RunSetup, FinishingWithNoDoorBringsTheScreenBack) {
   struct {
     const char* name;
+    std::string door1_before;  // line 7 of the file before the run
     const char* door_keys;
-    std::optional<std::string> file;  // none: no file written, the run ended by "@"
+    bool written;  // false: the run ended by "@", the file stays as it was
+    std::string door1_after, door2_after;
   } cases[] = {
-      {"x_with_no_door_then_a_door", "x\r1\rg\rd\rx\r ", std::string("1")},
-      {"removing_the_only_door_then_x", "1\rx\r2\rg\rd\rx\r ", std::string("2")},
-      {"x_twice_then_at", "x\rX\r@\r", std::nullopt},
+      {"x_with_no_door_then_a_door", "", "x\r1\rg\rd\rx\r ", true, "PEBBLPY|G|D\\", ""},
+      {"removing_the_only_door_then_x", "PEBBLPY|OLD|C:\\OLD\\", "1\rx\r2\rg\rd\rx\r ", true, "",
+       "LANTERN|G|D\\"},
+      {"x_twice_then_at", "", "x\rX\r@\r", false, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Lines file = TypicalRunLines();
-    file[6] = "PEBBLPY|OLD|C:\\OLD\\";
-    const bool starts_with_door = std::string(c.name).find("removing") == 0;
-    if (!starts_with_door) file[6] = "";
+    file[6] = c.door1_before;
     const std::string before = IniBytes(file);
     const RunResult result = RunWhole(std::string("\r\r\r\r\r") + c.door_keys, before);
     EXPECT_EQ(result.Status, 0);
-    if (!c.file) {
-      EXPECT_EQ(result.File, before);
-      continue;
-    }
     Lines expected = file;
-    expected[6] = "";
-    if (*c.file == "1") expected[6] = "PEBBLPY|G|D\\";
-    if (*c.file == "2") expected[7] = "LANTERN|G|D\\";
+    if (c.written) {
+      expected[6] = c.door1_after;
+      expected[7] = c.door2_after;
+    }
     EXPECT_EQ(result.File, IniBytes(expected));
   }
 }
@@ -134,15 +132,15 @@ TEST(RunSetup, EarlyExitsWriteNothing) {
     const char* command_line;
     int fg;  // the colours in force when the screen was cleared
   } cases[] = {
-      {"n_at_the_question", "n\r", "n\r", "", 14},
-      {"yes_at_the_question", "yes\r", "yes\r", "", 14},
-      {"at_node_id", "\r@\r", "\r@\r", "", 15},
-      {"at_inbound", "\r\r@\r", "\r1\r@\r", "", 15},
-      {"at_outbound", "\r\r\r@\r", "\r1\ra\r@\r", "", 15},
-      {"at_log", "\r\r\r\r@\r", "\r1\ra\rb\r@\r", "", 15},
-      {"at_inbound_in_hub_mode", "\r@\r", "\r@\r", "c:\\hub", 15},
+      {"n_at_the_question", "n\r", "n\r", "", Yellow},
+      {"yes_at_the_question", "yes\r", "yes\r", "", Yellow},
+      {"at_node_id", "\r@\r", "\r@\r", "", BrightWhite},
+      {"at_inbound", "\r\r@\r", "\r1\r@\r", "", BrightWhite},
+      {"at_outbound", "\r\r\r@\r", "\r1\ra\r@\r", "", BrightWhite},
+      {"at_log", "\r\r\r\r@\r", "\r1\ra\rb\r@\r", "", BrightWhite},
+      {"at_inbound_in_hub_mode", "\r@\r", "\r@\r", "c:\\hub", BrightWhite},
       {"at_door_screen_after_changes", "\r9\rc:\\a\r\r\r1\r3\rg\rd\r@\r",
-       "\r9\rc:\\a\rb\rc\r1\rg\rd\r3\rg\rd\r@\r", "", 15},
+       "\r9\rc:\\a\rb\rc\r1\rg\rd\r3\rg\rd\r@\r", "", BrightWhite},
   };
   for (bool with_file : {false, true}) {
     const std::optional<std::string> file =

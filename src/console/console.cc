@@ -216,8 +216,15 @@ std::string Console::EndSequence() const {
     if (plain_column_ > 1) out += "\r\n";  // the shell's prompt on a line of its own
   } else {
     const int visible_rows = window_rows_ > MinimumRows ? ScreenRows : MinimumRows;
-    AppendPosition(out, std::clamp(Screen.Row(), 1, visible_rows),
-                   std::clamp(Screen.Column(), 1, ScreenColumns));
+    const int row = std::clamp(Screen.Row(), 1, visible_rows);
+    if (!Screen.WrapPending()) {
+      AppendPosition(out, row, std::clamp(Screen.Column(), 1, ScreenColumns));
+    } else if (row < window_rows_) {
+      AppendPosition(out, row + 1, 1);  // past the end of the row: where the next text goes
+    } else {
+      AppendPosition(out, row, ScreenColumns);
+      out += "\r\n";
+    }
   }
   out += ColoursSequence(Screen.Foreground(), Screen.Background(), terminal_.Glyphs());
   return out;

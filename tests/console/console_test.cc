@@ -237,6 +237,30 @@ TEST(Console, TheNoticeIsWrappedOrCutToTheWindowsWidth) {
   }
 }
 
+TEST(Console, TheEndSequencePutsTheCursorWhereTheModelHasItInTheColoursInForce) {
+  struct Case {
+    int row, column;
+    bool wrap;  // a character written into column 80 first
+    TerminalSize size;
+    std::string expected;
+  } cases[] = {
+      {5, 33, false, {25, 80}, "\x1b[5;33H\x1b[93;44m"},
+      {21, 80, true, {25, 80}, "\x1b[22;1H\x1b[93;44m"},       // past the row's end
+      {24, 80, true, {24, 80}, "\x1b[24;80H\r\n\x1b[93;44m"},  // the window's last row
+  };
+  for (const Case& c : cases) {
+    ScriptTerminal term("", true);
+    term.SetSize(c.size);
+    Console con(term);
+    EXPECT_EQ(con.EndSequence(), "") << "nothing before the takeover";
+    con.Screen.ClearScreen();
+    con.Screen.MoveCursor(c.row, c.column);
+    if (c.wrap) con.Screen.Print("x");
+    con.Screen.SetColours(14, 1);
+    EXPECT_EQ(con.EndSequence(), c.expected) << c.row << "," << c.column;
+  }
+}
+
 TEST(Console, Rows24ShowTheScreenWithoutRow25) {
   auto paint = [](int rows) {
     ScriptTerminal term("", true);

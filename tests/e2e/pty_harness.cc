@@ -164,6 +164,14 @@ void PtyHarness::SetEnv(std::string name, std::string value) {
   env_.emplace_back(std::move(name), std::move(value));
 }
 
+void PtyHarness::UnsetEnv(std::string name) {
+  unset_.push_back(std::move(name));
+}
+
+void PtyHarness::RunAsSessionLeader() {
+  session_leader_ = true;
+}
+
 void PtyHarness::SetStdin(std::string bytes) {
   stdin_ = std::move(bytes);
 }
@@ -250,8 +258,17 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!overridden(*entry)) env_texts.emplace_back(*entry);
   }
-  env_texts.emplace_back("TERM=xterm-256color");
-  env_texts.emplace_back("LANG=C.UTF-8");
+  auto chosen = [&](std::string_view name) {
+    for (const auto& [set, value] : env_) {
+      if (set == name) return true;
+    }
+    for (const auto& unset : unset_) {
+      if (unset == name) return true;
+    }
+    return false;
+  };
+  if (!chosen("TERM")) env_texts.emplace_back("TERM=xterm-256color");
+  if (!chosen("LANG")) env_texts.emplace_back("LANG=C.UTF-8");
   for (const auto& [name, value] : env_) env_texts.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (auto& text : env_texts) envp.push_back(text.data());
@@ -261,6 +278,7 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
   std::string stdout_path = dir_ + "/" + StdoutName;
   bool use_stdin = stdin_.has_value();
   bool use_stdout = redirect_stdout_;
+  bool session_leader = session_leader_;
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) Fail("pipe2");
@@ -291,6 +309,15 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
     if (chdir(dir_.c_str()) != 0) _exit(126);
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (session_leader) {
+      // No shell in between: the program is the leader and its own pid is reported.
+      pid_t self = getpid();
+      ssize_t sent = write(report[1], &self, sizeof self);
+      (void)sent;
+      close(report[1]);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
 
     pid_t program = fork();
     if (program < 0) _exit(126);

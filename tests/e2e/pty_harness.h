@@ -47,7 +47,13 @@ class PtyHarness {
 
   // Set-up before Start.
   void SetSize(int rows, int columns);
+  // Variables the program gets on top of (or instead of) the harness's TERM=xterm-256color
+  // and LANG=C.UTF-8; UnsetEnv removes one.
   void SetEnv(std::string name, std::string value);
+  void UnsetEnv(std::string name);
+  // The program itself leads the terminal's session, as a tmux pane's command or an ssh -t
+  // command does: its process group is orphaned, so the kernel drops stop signals.
+  void RunAsSessionLeader();
   // Standard input read from a file of these bytes instead of the terminal.
   void SetStdin(std::string bytes);
   // Standard output to a file in the directory instead of the terminal (see StdoutFile).
@@ -131,6 +137,8 @@ class PtyHarness {
   int rows_ = 25;
   int columns_ = 80;
   std::vector<std::pair<std::string, std::string>> env_;
+  std::vector<std::string> unset_;
+  bool session_leader_ = false;
   std::optional<std::string> stdin_;
   std::string shell_text_;
   bool redirect_stdout_ = false;

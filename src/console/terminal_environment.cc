@@ -66,15 +66,11 @@ TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
   }
   if (!output_is_terminal) return choice;
   if (!Empty(term) && std::string_view(term) == "dumb") {
-    choice.Refusal = TerminalRefusal{
-        1,
-        "zelkora: a dumb terminal (TERM=dumb) cannot show the screens; set TERM to the "
-        "terminal's type"};
-  } else if (Empty(term) && !charset_set) {
     choice.Refusal =
-        TerminalRefusal{1,
-                        "zelkora: TERM is not set, so the screens cannot be shown; set TERM to the "
-                        "terminal's type, or ZELKORA_CHARSET for a BBS terminal"};
+        TerminalRefusal{1, "zelkora: TERM=dumb: this terminal cannot show the screens"};
+  } else if (Empty(term) && !charset_set) {
+    choice.Refusal = TerminalRefusal{
+        1, "zelkora: TERM is not set: the screens cannot be shown (or set ZELKORA_CHARSET)"};
   }
   return choice;
 }

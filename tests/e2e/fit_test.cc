@@ -86,11 +86,12 @@ TEST_F(FitTest, TheCursorIsHiddenBeforeTheFirstFrameIsDrawn) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(Question).has_value(); }));
   const std::string& raw = h.RawOutput();
   const std::size_t hide = raw.find("\x1b[?25l");
-  const std::size_t first_cell = raw.find("\x1b[1;1H");
+  const std::size_t title = raw.find("TAMBROK");
   ASSERT_NE(hide, std::string::npos);
-  ASSERT_NE(first_cell, std::string::npos);
-  EXPECT_LT(hide, first_cell);
-  EXPECT_GT(raw.find("\x1b[?25h", first_cell), raw.find("<Y/n>")) << "shown after the frame";
+  ASSERT_NE(title, std::string::npos);
+  EXPECT_LT(hide, title);
+  EXPECT_LT(hide, raw.find("\x1b[2J")) << "hidden before the screen is erased";
+  EXPECT_GT(raw.find("\x1b[?25h", hide), raw.find("<Y/n>")) << "shown after the frame";
   h.Type("n\r");
   EXPECT_EQ(h.WaitForExit(), 0);
 }

@@ -1,6 +1,27 @@
 # What `cmake --install` puts where (GNUInstallDirs, so CMAKE_INSTALL_PREFIX and DESTDIR
-# apply), and the Debian package CPack makes of the same files.
+# apply), and the package CPack makes of the same files: a Debian package, or for the
+# Windows build a ZIP.
 include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME zelkora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup program for the VELTRANE inter-BBS door games")
+
+if(WIN32)
+  # A Windows sysop unpacks one folder: zelkora.exe and the README as a text file with CR LF
+  # line ends, which every Windows editor shows as lines.
+  file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+  string(REPLACE "\n" "\r\n" readme "${readme}")
+  file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${readme}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+  install(TARGETS zelkora RUNTIME DESTINATION . COMPONENT program)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION . COMPONENT program)
+  set(CPACK_PACKAGE_FILE_NAME zelkora-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
 
 set(ZELKORA_PACKAGE_MAINTAINER "ZELKORA packagers <packagers@example.org>" CACHE STRING
     "Maintainer field of the Debian package: the packager's name and e-mail address")
@@ -25,9 +46,6 @@ if(ZELKORA_GZIP)
           COMPONENT packaged_manual EXCLUDE_FROM_ALL)
 endif()
 
-set(CPACK_PACKAGE_NAME zelkora)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup program for the VELTRANE inter-BBS door games")
 set(CPACK_PACKAGE_CONTACT ${ZELKORA_PACKAGE_MAINTAINER})
 # One package of the components listed, so that it takes the compressed page.
 set(CPACK_COMPONENTS_ALL program packaged_manual)

@@ -136,6 +136,96 @@ class Echo {
   std::size_t covered_ = 0;  // characters the echo shows
 };
 
+// One answer being read: the edit, its echo, and the characters typed ahead that are not
+// entered yet (the typed group).
+class AnswerReader {
+ public:
+  explicit AnswerReader(Console& console)
+      : console_(console), screen_(console.Screen), echo_(console.Screen) {}
+
+  std::string Read() {
+    echo_.PlaceCursor(edit_);
+    for (;;) {
+      const KeyPress key = NextKey();
+      if (TypeKey(key)) continue;
+      EnterGroup();
+      switch (key.Kind) {
+        case Key::Enter:
+          ApplyKey(edit_, key);
+          return edit_.Text;
+        case Key::CtrlC:
+        case Key::Break:
+          echo_.PlaceCursor(edit_);
+          BreakStop(console_);
+        case Key::CtrlT:
+          screen_.ToggleKeyLine();
+          break;
+        case Key::Function:
+          break;
+        case Key::NoMeaning:
+          screen_.Beep();
+          break;
+        default:
+          Edit(key);
+          break;
+      }
+    }
+  }
+
+ private:
+  // Waits for a key with the cursor in the shape of the mode; the end of input stops the run.
+  KeyPress NextKey() {
+    screen_.Cursor = edit_.InsertMode ? CursorShape::HalfBlock : CursorShape::Underline;
+    std::optional<KeyPress> key = console_.ReadKey();
+    screen_.Cursor = CursorShape::Hidden;
+    if (!key) ErrorStop(InputPastEnd);
+    return *key;
+  }
+
+  // A key that types goes into the group, which is entered once no key is waiting (or it
+  // is full). False for every other key.
+  bool TypeKey(KeyPress key) {
+    // Whether Right types depends on where the text ends, known once the group is in.
+    if (key.Kind == Key::Right) EnterGroup();
+    const std::string codes = TypedCodes(key, edit_.Position + group_.size(),
+                                         group_.empty() && edit_.Position == edit_.Text.size());
+    if (codes.empty()) return false;
+    if (EndsInsertMode(key.Kind)) edit_.InsertMode = false;
+    for (char code : codes) {
+      if (group_.size() == TypedGroupLimit) EnterGroup();
+      group_.push_back(code);
+    }
+    if (!console_.KeyWaiting()) EnterGroup();
+    return true;
+  }
+
+  void EnterGroup() {
+    if (group_.empty()) return;
+    std::optional<std::size_t> first = EnterTyped(edit_, group_);
+    group_.clear();
+    if (first) {
+      echo_.Show(edit_, *first);
+    } else {
+      screen_.Beep();  // the whole group is refused, once
+    }
+  }
+
+  void Edit(KeyPress key) {
+    EditEffect effect = ApplyKey(edit_, key);
+    if (effect.FirstChanged) {
+      echo_.Show(edit_, *effect.FirstChanged);
+    } else {
+      echo_.PlaceCursor(edit_);
+    }
+  }
+
+  Console& console_;
+  TextScreen& screen_;
+  LineEdit edit_;
+  Echo echo_;
+  std::string group_;
+};
+
 }  // namespace
 
 std::optional<std::size_t> EnterTyped(LineEdit& edit, std::string_view codes) {
@@ -211,71 +301,7 @@ EditEffect ApplyKey(LineEdit& edit, KeyPress key) {
 }
 
 std::string LineInput(Console& console) {
-  TextScreen& screen = console.Screen;
-  LineEdit edit;
-  Echo echo(screen);
-  std::string group;  // typed while more keys were waiting, not entered yet
-
-  auto enter_group = [&] {
-    if (group.empty()) return;
-    std::optional<std::size_t> first = EnterTyped(edit, group);
-    group.clear();
-    if (first) {
-      echo.Show(edit, *first);
-    } else {
-      screen.Beep();  // the whole group is refused, once
-    }
-  };
-
-  echo.PlaceCursor(edit);
-  for (;;) {
-    screen.Cursor = edit.InsertMode ? CursorShape::HalfBlock : CursorShape::Underline;
-    std::optional<KeyPress> key = console.ReadKey();
-    screen.Cursor = CursorShape::Hidden;
-    if (!key) ErrorStop(InputPastEnd);
-
-    // Whether Right types depends on where the text ends, which is known once the group is in.
-    if (key->Kind == Key::Right) enter_group();
-    std::string codes = TypedCodes(*key, edit.Position + group.size(),
-                                   group.empty() && edit.Position == edit.Text.size());
-    if (!codes.empty()) {
-      if (EndsInsertMode(key->Kind)) edit.InsertMode = false;
-      for (char code : codes) {
-        if (group.size() == TypedGroupLimit) enter_group();
-        group.push_back(code);
-      }
-      if (!console.KeyWaiting()) enter_group();
-      continue;
-    }
-
-    enter_group();
-    switch (key->Kind) {
-      case Key::Enter:
-        ApplyKey(edit, *key);
-        return edit.Text;
-      case Key::CtrlC:
-      case Key::Break:
-        echo.PlaceCursor(edit);
-        BreakStop(console);
-      case Key::CtrlT:
-        screen.ToggleKeyLine();
-        break;
-      case Key::Function:
-        break;
-      case Key::NoMeaning:
-        screen.Beep();
-        break;
-      default: {
-        EditEffect effect = ApplyKey(edit, *key);
-        if (effect.FirstChanged) {
-          echo.Show(edit, *effect.FirstChanged);
-        } else {
-          echo.PlaceCursor(edit);
-        }
-        break;
-      }
-    }
-  }
+  return AnswerReader(console).Read();
 }
 
 }  // namespace zelkora

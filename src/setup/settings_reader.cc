@@ -43,6 +43,13 @@ bool IsLeadingSpace(char c) {
 
 }  // namespace
 
+// The bytes that end a run of value bytes, each found once per piece.
+struct SettingsReader::Stops {
+  explicit Stops(const char* end) : Plain({',', '\r', '\n', '\0'}, end), Quoted({'"', '\0'}, end) {}
+  Scanner<4> Plain;
+  Scanner<2> Quoted;
+};
+
 bool SettingsReader::Feed(std::string_view bytes) {
   if (ended_ || state_ == State::Done) return false;
   if (const void* stop = std::memchr(bytes.data(), EndOfData, bytes.size())) {
@@ -53,78 +60,27 @@ bool SettingsReader::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   piece_ = p;
-  Scanner<4> plain_stops({',', '\r', '\n', '\0'}, end);
-  Scanner<2> quoted_stops({'"', '\0'}, end);
+  Stops stops(end);
 
   while (p < end && state_ != State::Done) {
     switch (state_) {
       case State::BeforeValue:
-        if (*p == ' ' || *p == '\0') {
-          ++p;
-        } else if (*p == '"') {
-          state_ = State::Quoted;
-          ++p;
-        } else {
-          state_ = State::Plain;  // this byte belongs to the value
-        }
+        p = BeforeValue(p);
         break;
-      case State::Quoted: {
-        const char* stop = quoted_stops.Find(p);
-        Append(p, stop);
-        p = stop;
-        if (p < end) {
-          if (*p == '"') state_ = State::AfterQuote;
-          ++p;  // the quote, or a dropped NUL
-        }
+      case State::Quoted:
+        p = Quoted(p, end, stops);
         break;
-      }
       case State::AfterQuote:
-        if (*p == ' ' || *p == '\0') {
-          ++p;
-        } else if (*p == ',') {
-          ++p;
-          EndValue(false, State::BeforeValue);
-        } else if (*p == '\r') {
-          ++p;
-          EndValue(false, State::AfterLineEnd);
-        } else {
-          EndValue(false, State::BeforeValue);  // this byte begins the next value
-        }
+        p = AfterQuote(p);
         break;
-      case State::Plain: {
-        if (keep_values_ && values_[count_].empty()) {
-          while (p < end && IsLeadingSpace(*p)) ++p;
-          if (p == end) break;
-        }
-        const char* stop = plain_stops.Find(p);
-        Append(p, stop);
-        p = stop;
-        if (p == end) break;
-        char c = *p++;
-        if (c == ',') {
-          EndValue(true, State::BeforeValue);
-        } else if (c == '\r') {
-          EndValue(true, State::AfterLineEnd);
-        } else if (c == '\n') {
-          state_ = State::PlainAfterLineFeed;
-        }  // a NUL is dropped
+      case State::Plain:
+        p = Plain(p, end, stops);
         break;
-      }
       case State::PlainAfterLineFeed:
-        if (*p == '\0' || *p == '\n') {
-          ++p;
-        } else {
-          if (*p == '\r') ++p;
-          state_ = State::Plain;
-        }
+        p = PlainAfterLineFeed(p);
         break;
       case State::AfterLineEnd:
-        if (*p == '\0') {
-          ++p;
-        } else {
-          if (*p == '\n') ++p;
-          state_ = State::BeforeValue;
-        }
+        p = AfterLineEnd(p);
         break;
       case State::Done:
         break;
@@ -132,6 +88,77 @@ bool SettingsReader::Feed(std::string_view bytes) {
   }
   fed_ += bytes.size();
   return !ended_ && state_ != State::Done;
+}
+
+const char* SettingsReader::BeforeValue(const char* p) {
+  if (*p == ' ' || *p == '\0') return p + 1;
+  if (*p == '"') {
+    state_ = State::Quoted;
+    return p + 1;
+  }
+  state_ = State::Plain;  // this byte belongs to the value
+  return p;
+}
+
+const char* SettingsReader::Quoted(const char* p, const char* end, Stops& stops) {
+  const char* stop = stops.Quoted.Find(p);
+  Append(p, stop);
+  if (stop == end) return stop;
+  if (*stop == '"') state_ = State::AfterQuote;
+  return stop + 1;  // the quote, or a dropped NUL
+}
+
+const char* SettingsReader::AfterQuote(const char* p) {
+  switch (*p) {
+    case ' ':
+    case '\0':
+      return p + 1;
+    case ',':
+      EndValue(false, State::BeforeValue);
+      return p + 1;
+    case '\r':
+      EndValue(false, State::AfterLineEnd);
+      return p + 1;
+    default:
+      EndValue(false, State::BeforeValue);  // this byte begins the next value
+      return p;
+  }
+}
+
+const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) {
+  if (keep_values_ && values_[count_].empty()) {
+    while (p < end && IsLeadingSpace(*p)) ++p;
+    if (p == end) return p;
+  }
+  const char* stop = stops.Plain.Find(p);
+  Append(p, stop);
+  if (stop == end) return stop;
+  switch (*stop) {
+    case ',':
+      EndValue(true, State::BeforeValue);
+      break;
+    case '\r':
+      EndValue(true, State::AfterLineEnd);
+      break;
+    case '\n':
+      state_ = State::PlainAfterLineFeed;
+      break;
+    default:  // a NUL is dropped
+      break;
+  }
+  return stop + 1;
+}
+
+const char* SettingsReader::PlainAfterLineFeed(const char* p) {
+  if (*p == '\0' || *p == '\n') return p + 1;
+  state_ = State::Plain;
+  return *p == '\r' ? p + 1 : p;
+}
+
+const char* SettingsReader::AfterLineEnd(const char* p) {
+  if (*p == '\0') return p + 1;
+  state_ = State::BeforeValue;
+  return *p == '\n' ? p + 1 : p;
 }
 
 std::optional<SettingsValues> SettingsReader::Finish() {

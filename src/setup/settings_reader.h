@@ -57,6 +57,16 @@ class SettingsReader {
     Done,                // 33 values read
   };
 
+  struct Stops;
+  // One step of each state over a piece that ends at `end`: takes bytes from p (p < end)
+  // on and returns where it stopped, having moved to the next state where one was reached.
+  const char* BeforeValue(const char* p);
+  const char* Quoted(const char* p, const char* end, Stops& stops);
+  const char* AfterQuote(const char* p);
+  const char* Plain(const char* p, const char* end, Stops& stops);
+  const char* PlainAfterLineFeed(const char* p);
+  const char* AfterLineEnd(const char* p);
+
   void Append(const char* from, const char* to);
   void EndValue(bool trim, State next);
 

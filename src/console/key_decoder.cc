@@ -319,56 +319,76 @@ void KeyDecoder::Sequence(std::uint8_t byte) {
   ++length_;
   switch (state_) {
     case State::Escape:
-      if (byte == '[') {
-        state_ = State::Csi;
-      } else if (byte == 'O') {
-        state_ = State::Ss3;
-      } else if (byte == Esc) {
-        state_ = State::EscapeEscape;
-      } else {
-        // Alt and a key (VTE, tmux, PuTTY, Linux); ESC Tab is the Linux console's
-        // Shift-Tab. Whatever the key, with Alt it has no meaning.
-        state_ = State::Ground;
-        alt_ = true;
-        Ground(byte);
-      }
-      return;
+      Escape(byte);
+      break;
     case State::EscapeEscape:
-      if (byte == '[' || byte == 'O') {
-        alt_ = true;  // PuTTY's Alt: ESC before the key's own sequence
-        state_ = byte == '[' ? State::Csi : State::Ss3;
-      } else {
-        Push(Plain(Key::Esc));
-        state_ = State::Escape;
-        length_ = 1;
-        Sequence(byte);
-      }
-      return;
+      EscapeEscape(byte);
+      break;
     case State::LinuxFunction:
-      if (byte >= 'A' && byte <= 'E') {
-        Finish(FunctionKey(byte - 'A' + 1));  // Linux console: ESC [ [ A is F1
-      } else if (IsFinal(byte)) {
-        Finish(NoMeaning);
-      } else if (IsParameterOrIntermediate(byte)) {
-        // Not the console's form after all: an unknown sequence, taken whole.
-        state_ = State::Csi;
-        sequence_ = {'[', static_cast<char>(byte)};
-      } else {
-        Broken(byte);
-      }
-      return;
+      LinuxFunction(byte);
+      break;
     case State::Skip:
-      if (IsFinal(byte)) {
-        state_ = State::Ground;
-      } else if (!IsParameterOrIntermediate(byte)) {
-        state_ = State::Ground;
-        Feed(byte);
-      }
-      return;
-    default:
+      Skip(byte);
+      break;
+    default:  // Csi, Ss3
+      Parameters(byte);
       break;
   }
-  // CSI or SS3: parameters and intermediates up to a final byte.
+}
+
+void KeyDecoder::Escape(std::uint8_t byte) {
+  if (byte == '[') {
+    state_ = State::Csi;
+  } else if (byte == 'O') {
+    state_ = State::Ss3;
+  } else if (byte == Esc) {
+    state_ = State::EscapeEscape;
+  } else {
+    // Alt and a key (VTE, tmux, PuTTY, Linux); ESC Tab is the Linux console's
+    // Shift-Tab. Whatever the key, with Alt it has no meaning.
+    state_ = State::Ground;
+    alt_ = true;
+    Ground(byte);
+  }
+}
+
+void KeyDecoder::EscapeEscape(std::uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    alt_ = true;  // PuTTY's Alt: ESC before the key's own sequence
+    state_ = byte == '[' ? State::Csi : State::Ss3;
+  } else {
+    Push(Plain(Key::Esc));
+    state_ = State::Escape;
+    length_ = 1;
+    Sequence(byte);
+  }
+}
+
+void KeyDecoder::LinuxFunction(std::uint8_t byte) {
+  if (byte >= 'A' && byte <= 'E') {
+    Finish(FunctionKey(byte - 'A' + 1));  // Linux console: ESC [ [ A is F1
+  } else if (IsFinal(byte)) {
+    Finish(NoMeaning);
+  } else if (IsParameterOrIntermediate(byte)) {
+    // Not the console's form after all: an unknown sequence, taken whole.
+    state_ = State::Csi;
+    sequence_ = {'[', static_cast<char>(byte)};
+  } else {
+    Broken(byte);
+  }
+}
+
+void KeyDecoder::Skip(std::uint8_t byte) {
+  if (IsFinal(byte)) {
+    state_ = State::Ground;
+  } else if (!IsParameterOrIntermediate(byte)) {
+    state_ = State::Ground;
+    Feed(byte);
+  }
+}
+
+// CSI or SS3: parameters and intermediates up to a final byte.
+void KeyDecoder::Parameters(std::uint8_t byte) {
   if (state_ == State::Csi && sequence_.empty() && byte == '[') {
     state_ = State::LinuxFunction;
   } else if (IsParameterOrIntermediate(byte)) {

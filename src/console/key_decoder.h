@@ -49,7 +49,13 @@ class KeyDecoder {
   };
 
   void Ground(std::uint8_t byte);
+  // Counts the byte into the sequence and hands it to its state's step.
   void Sequence(std::uint8_t byte);
+  void Escape(std::uint8_t byte);
+  void EscapeEscape(std::uint8_t byte);
+  void LinuxFunction(std::uint8_t byte);
+  void Skip(std::uint8_t byte);
+  void Parameters(std::uint8_t byte);  // Csi and Ss3
   void Utf8(std::uint8_t byte);
   void Finish(KeyPress key);
   void Broken(std::uint8_t interrupting_byte);

@@ -35,7 +35,7 @@ constexpr ErrorText ErrorTexts[] = {
 // every build names the same place alike) and the line number.
 std::string Place(const SourceLocation& where) {
   std::string_view file = where.file_name();
-  if (size_t slash = file.find_last_of('/'); slash != std::string_view::npos)
+  if (size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos)
     file.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (char c : file) {

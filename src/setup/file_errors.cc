@@ -22,7 +22,9 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
       // directory; anything else ran out of room for data.
       return step == FileStep::CreateTemporary || step == FileStep::Rename ? TooManyFiles
                                                                            : DiskFull;
+#ifdef EDQUOT  // not on Windows
     case EDQUOT:
+#endif
     case EFBIG:
       return DiskFull;
     case EMFILE:
@@ -44,7 +46,7 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
                  : PathFileAccessError;
     case EIO:
       return IsLoadingStep(step) || step == FileStep::FindTarget ? DeviceIoError : DeviceFault;
-#ifdef ENOMEDIUM  // Linux only
+#ifdef ENOMEDIUM  // Linux only, not on Windows
     case ENOMEDIUM:
       return DiskNotReady;
     case EMEDIUMTYPE:

@@ -1,7 +1,5 @@
 #include "setup/settings_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -37,16 +35,17 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Aligned to the usual page size, so that reads of a large file fill whole pages.
+constexpr std::size_t ReadBufferAlignment = 4096;
+
 struct AlignedFree {
-  void operator()(char* p) const { std::free(p); }
+  void operator()(char* p) const { ::operator delete (p, std::align_val_t{ReadBufferAlignment}); }
 };
 
 std::unique_ptr<char, AlignedFree> PageAlignedBuffer(std::size_t size) {
-  long page = ::sysconf(_SC_PAGESIZE);
-  std::size_t alignment = page > 0 ? static_cast<std::size_t>(page) : 4096;
-  char* buffer = static_cast<char*>(std::aligned_alloc(alignment, size));
-  if (buffer == nullptr) throw std::bad_alloc();
-  return std::unique_ptr<char, AlignedFree>(buffer);
+  // Throws std::bad_alloc, as every other allocation does.
+  return std::unique_ptr<char, AlignedFree>(
+      static_cast<char*>(::operator new (size, std::align_val_t{ReadBufferAlignment})));
 }
 
 // Reads VELTRANE.INI; nullopt when there is no ordinary file of that name.

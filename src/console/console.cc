@@ -57,6 +57,7 @@ Console::Console(Terminal& terminal)
 void Console::Flush() {
   if (terminal_.TakeRepaint()) {
     shown_ = RenderState{};
+    painted_ = ConsolePaintState{};
     too_small_ = false;
   }
   std::string bytes;
@@ -64,17 +65,24 @@ void Console::Flush() {
     TerminalSize size = terminal_.Size();
     window_rows_ = size.Rows;
     window_columns_ = size.Columns;
-    if (TooSmall(size)) {
+    if (TooSmall(size) && terminal_.PaintsCells()) {
+      PaintTooSmall(size);
+    } else if (TooSmall(size)) {
       AppendTooSmall(bytes, size);
     } else {
       if (too_small_) {
         shown_ = RenderState{};
+        painted_ = ConsolePaintState{};
         too_small_ = false;
       }
-      // A paint from nothing known starts with one ED, which also blanks what lies outside
-      // the 80 x 25 cells of a larger window.
       int visible_rows = size.Rows > MinimumRows ? ScreenRows : MinimumRows;
-      bytes += RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows, abilities_);
+      if (terminal_.PaintsCells()) {
+        terminal_.Paint(PaintChanges(Screen, painted_, visible_rows));
+      } else {
+        // A paint from nothing known starts with one ED, which also blanks what lies
+        // outside the 80 x 25 cells of a larger window.
+        bytes += RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows, abilities_);
+      }
     }
   }
   bytes.append(static_cast<std::size_t>(Screen.TakeBells()), '\a');
@@ -111,6 +119,21 @@ void Console::AppendTooSmall(std::string& bytes, TerminalSize size) {
   AppendEndText(bytes);
 }
 
+void Console::PaintTooSmall(TerminalSize size) {
+  if (too_small_ && end_text_shown_ == end_text_.size()) return;
+  // The notice, and an end's text on the lines below it, each line cut at the width.
+  std::vector<std::string> lines = WrapNotice(TooSmallNotice, size.Columns);
+  std::size_t start = 0;
+  while (start <= end_text_.size() && !end_text_.empty()) {
+    std::size_t end = std::min(end_text_.find('\n', start), end_text_.size());
+    lines.push_back(end_text_.substr(start, end - start));
+    start = end + 1;
+  }
+  terminal_.Paint(PaintNotice(lines, size.Rows, size.Columns, painted_));
+  end_text_shown_ = end_text_.size();
+  too_small_ = true;
+}
+
 void Console::AppendEndText(std::string& bytes) {
   for (; end_text_shown_ < end_text_.size(); ++end_text_shown_) {
     const char c = end_text_[end_text_shown_];
@@ -127,6 +150,7 @@ void Console::AppendEndText(std::string& bytes) {
 
 void Console::Repaint() {
   shown_ = RenderState{};
+  painted_ = ConsolePaintState{};
   too_small_ = false;  // a terminal still too small gets its notice again
   Flush();
 }
@@ -210,7 +234,8 @@ void Console::PlainLineEnd() {
 
 std::string Console::EndSequence() const {
   std::string out;
-  if (!Screen.TakenOver()) return out;
+  // A console of cells has its cursor and colours where the model has them already.
+  if (!Screen.TakenOver() || terminal_.PaintsCells()) return out;
   if (too_small_) {
     AppendPosition(out, plain_row_, std::min(plain_column_, std::max(window_columns_, 1)));
     if (plain_column_ > 1) out += "\r\n";  // the shell's prompt on a line of its own

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_paint.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/renderer.h"
@@ -75,12 +76,15 @@ class Console {
   // The notice, then the plain text of an end not shown yet, for a window of this size.
   void AppendTooSmall(std::string& bytes, TerminalSize size);
   void AppendEndText(std::string& bytes);
+  // The same for a console of cells.
+  void PaintTooSmall(TerminalSize size);
 
   Terminal& terminal_;
   TerminalAbilities abilities_;
   Keyboard keyboard_;
   RenderState shown_;
-  bool too_small_ = false;  // the notice is up instead of the screen
+  ConsolePaintState painted_;  // what a console of cells shows
+  bool too_small_ = false;     // the notice is up instead of the screen
   int window_columns_ = MinimumColumns;
   int window_rows_ = MinimumRows;
   // Plain text of an end ('\n' for its line ends), and how much the notice shows of it.

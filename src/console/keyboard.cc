@@ -10,7 +10,7 @@ void Keyboard::Poll() {
   std::string bytes;
   while (!at_end_) {
     bytes.clear();
-    ReadResult result = terminal_.Read(bytes, 0);
+    ReadResult result = ReadInput(bytes, 0);
     if (result == ReadResult::Ended) {
       Ended();
       break;
@@ -29,7 +29,7 @@ bool Keyboard::WaitMore(int timeout_ms) {
       continue;
     }
     bytes.clear();
-    ReadResult result = terminal_.Read(bytes, timeout_ms);
+    ReadResult result = ReadInput(bytes, timeout_ms);
     if (result == ReadResult::Ended) {
       Ended();
       break;
@@ -73,6 +73,14 @@ void Keyboard::Clear() {
   terminal_.DiscardInput();
 }
 
+ReadResult Keyboard::ReadInput(std::string& bytes, int timeout_ms) {
+  if (!terminal_.ReportsKeys()) return terminal_.Read(bytes, timeout_ms);
+  reported_.clear();
+  ReadResult result = terminal_.ReadKeys(reported_, timeout_ms);
+  queue_.insert(queue_.end(), reported_.begin(), reported_.end());
+  return result;
+}
+
 void Keyboard::Take(const std::string& bytes) {
   for (char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
   Drain();
@@ -90,7 +98,7 @@ void Keyboard::Ended() {
 
 void Keyboard::SettlePartial() {
   std::string bytes;
-  ReadResult result = terminal_.Read(bytes, terminal_.EscapeWaitMs());
+  ReadResult result = ReadInput(bytes, terminal_.EscapeWaitMs());
   if (result == ReadResult::Ended) {
     Ended();
     return;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/keys.h"
@@ -43,6 +44,8 @@ class Keyboard {
   bool AtEnd() const { return at_end_; }
 
  private:
+  // Terminal::Read, or ReadKeys for a console that reports keys: those go to the queue.
+  ReadResult ReadInput(std::string& bytes, int timeout_ms);
   // Feeds bytes to the decoder and queues what it completes.
   void Take(const std::string& bytes);
   void Drain();
@@ -53,6 +56,7 @@ class Keyboard {
   Terminal& terminal_;
   KeyDecoder decoder_;
   std::deque<KeyPress> queue_;
+  std::vector<KeyPress> reported_;  // keys of one ReadKeys
   bool at_end_ = false;
 };
 

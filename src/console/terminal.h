@@ -8,11 +8,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/charset.h"
+#include "console/keys.h"
 #include "console/terminal_abilities.h"
 
 namespace zelkora {
+
+struct ConsolePaint;
 
 // What one wait for input brought.
 enum class ReadResult {
@@ -72,6 +76,16 @@ class Terminal {
   virtual bool TakeRepaint() = 0;
 
   virtual void Pause(int milliseconds) = 0;
+
+  // A console whose screen is cells (the Windows console) takes the cell model's changes
+  // as cells through Paint instead of the renderer's bytes; bytes written still go to it,
+  // as plain text (bells, a report before the screen is taken over).
+  virtual bool PaintsCells() const { return false; }
+  virtual void Paint(const ConsolePaint&) {}
+  // A console that reports whole keys rather than bytes (the Windows console) gives them
+  // through ReadKeys, with Read's waiting and results; Read then brings nothing.
+  virtual bool ReportsKeys() const { return false; }
+  virtual ReadResult ReadKeys(std::vector<KeyPress>&, int) { return ReadResult::Ended; }
 };
 
 // The process's own terminal (standard input and output), from the backend chosen at

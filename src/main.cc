@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
+#include "setup/command_tail.h"
 #include "setup/file_system.h"
 #include "setup/run_setup.h"
 
@@ -31,11 +32,7 @@ std::string_view OptionOf(std::string_view tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
+  std::string tail = zelkora::CommandLineWords(argc, argv);
   const std::string_view option = OptionOf(tail);
   if (option == "--version") {
     std::printf("zelkora " ZELKORA_VERSION "\n");

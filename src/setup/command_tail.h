@@ -8,6 +8,11 @@
 
 namespace zelkora {
 
+// The command line's words after the program's name, joined by single blanks: argv as it
+// is on POSIX; on Windows the UTF-16 command line split by its quoting rules and turned into
+// code page 437 ('?' where a character has no code). From the backend chosen at build time.
+std::string CommandLineWords(int argc, char** argv);
+
 // Leading blanks (32 only) skipped, cut at the first CR or NUL, a to z upper-cased,
 // trailing blanks kept.
 std::string MakeCommandTail(std::string_view command_line);

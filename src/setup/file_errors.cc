@@ -30,7 +30,10 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
     case EMFILE:
     case ENFILE:
       return TooManyFiles;
-    case EAGAIN:  // a mandatory lock refused the access (EWOULDBLOCK is the same value)
+    case EAGAIN:  // a mandatory lock refused the access
+#if EWOULDBLOCK != EAGAIN  // the same value on Linux, not on Windows
+    case EWOULDBLOCK:
+#endif
     case ETXTBSY:
     case EBUSY:
     case EDEADLK:

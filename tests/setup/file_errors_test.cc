@@ -20,9 +20,13 @@ const MappingCase MappingCases[] = {
     {FileStep::Read, ENOENT, 53, "gone while reading"},
     {FileStep::CreateTemporary, ENOENT, 75, "a directory on the way is missing"},
     {FileStep::Write, ENOSPC, 61, "disk full"},
+#ifdef EDQUOT  // not on Windows
     {FileStep::Write, EDQUOT, 61, "quota"},
+#endif
     {FileStep::Flush, ENOSPC, 61, "delayed allocation fails at fsync"},
+#ifdef EDQUOT
     {FileStep::CloseAfterWriting, EDQUOT, 61, "network file systems report quota at close"},
+#endif
     {FileStep::CreateTemporary, ENOSPC, 67, "no room in the directory for a new file"},
     {FileStep::Rename, ENOSPC, 67, "the directory cannot grow"},
     {FileStep::OpenForReading, EMFILE, 67, "no handle free in the process"},
@@ -44,8 +48,10 @@ const MappingCase MappingCases[] = {
     {FileStep::Write, EIO, 25, "a write fault"},
     {FileStep::Flush, EIO, 25, "a write fault found at fsync"},
     {FileStep::FlushDirectory, EIO, 25, "a write fault found at fsync"},
+#ifdef ENOMEDIUM  // Linux only
     {FileStep::OpenForReading, ENOMEDIUM, 71, "no medium"},
     {FileStep::OpenForReading, EMEDIUMTYPE, 72, "wrong medium"},
+#endif
     {FileStep::OpenForReading, ENODEV, 68, "no such device"},
     {FileStep::OpenForReading, ENXIO, 68, "no such device"},
     {FileStep::Write, EINVAL, 75, "anything else"},

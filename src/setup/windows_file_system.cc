@@ -1,0 +1,230 @@
+// The Windows file system: UTF-16 paths at the API, handles kept in a small table behind
+// the interface's numbers, and every Windows error code translated into an errno value
+// here. Windows has no owners, modes or symbolic links in the POSIX sense: the read-only
+// attribute stands for a mode without write bits, and a file marked hidden or system is
+// not the program's to read or replace.
+#include <windows.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "console/utf16.h"
+#include "setup/file_system.h"
+#include "setup/windows_error_codes.h"
+
+namespace zelkora {
+namespace {
+
+constexpr unsigned ReadOnlyMode = 0444;
+constexpr unsigned WritableMode = 0666;
+
+std::wstring WidePath(const std::string& path) {
+  std::u16string wide = Utf16FromUtf8(path);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+int LastErrno() {
+  return ErrnoOfWindowsError(GetLastError());
+}
+
+std::uint64_t SizeOf(DWORD high, DWORD low) {
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+void Fill(DWORD attributes, std::uint64_t size, FileStatus& status) {
+  status = FileStatus{};
+  if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
+    status.Kind = FileKind::Other;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    status.Kind = FileKind::Directory;
+  } else {
+    status.Kind = FileKind::Regular;
+  }
+  status.Mode = (attributes & FILE_ATTRIBUTE_READONLY) ? ReadOnlyMode : WritableMode;
+  status.Size = size;
+}
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  ~WindowsFileSystem() override {
+    for (HANDLE handle : handles_) {
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+  }
+
+  // A file marked hidden or system counts as no file when it is looked up for reading.
+  int Status(const std::string& path, FileStatus& status) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+      return LastErrno();
+    }
+    if (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return ENOENT;
+    Fill(data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), status);
+    return 0;
+  }
+
+  // Saving looks the target up here: a hidden or system file is one it must not replace.
+  int LinkStatus(const std::string& path, FileStatus& status) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+      return LastErrno();
+    }
+    Fill(data.dwFileAttributes, SizeOf(data.nFileSizeHigh, data.nFileSizeLow), status);
+    return 0;
+  }
+
+  int ReadLink(const std::string&, std::string&) override { return EINVAL; }
+
+  // The read-only attribute first; then whether another program holds the file open in a
+  // way that keeps us from writing it (a sharing violation).
+  int CheckWritable(const std::string& path) override {
+    const std::wstring wide = WidePath(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrno();
+    if (attributes & FILE_ATTRIBUTE_READONLY) return EACCES;
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+    CloseHandle(handle);
+    return 0;
+  }
+
+  int OpenForReading(const std::string& path, int& handle) override {
+    return Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                OPEN_EXISTING, handle);
+  }
+
+  int HandleStatus(int handle, FileStatus& status) override {
+    HANDLE h = Get(handle);
+    if (h == INVALID_HANDLE_VALUE) return EBADF;
+    // A console, pipe or device opened by name is no file.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+      status = FileStatus{};
+      return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) return LastErrno();
+    Fill(info.dwFileAttributes, SizeOf(info.nFileSizeHigh, info.nFileSizeLow), status);
+    return 0;
+  }
+
+  int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t& got) override {
+    HANDLE h = Get(handle);
+    if (h == INVALID_HANDLE_VALUE) return EBADF;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD length = 0;
+    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(h, buffer, ask, &length, &at)) {
+      if (GetLastError() != ERROR_HANDLE_EOF) return LastErrno();
+      length = 0;
+    }
+    got = length;
+    return 0;
+  }
+
+  // No permission bits to give: the new file is plain and writable.
+  int CreateNew(const std::string& path, unsigned, int& handle) override {
+    return Open(path, GENERIC_WRITE, 0, CREATE_NEW, handle);
+  }
+
+  int OpenForRewriting(const std::string& path, int& handle) override {
+    return Open(path, GENERIC_WRITE, FILE_SHARE_READ, TRUNCATE_EXISTING, handle);
+  }
+
+  int Write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+    HANDLE h = Get(handle);
+    if (h == INVALID_HANDLE_VALUE) return EBADF;
+    DWORD length = 0;
+    DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!WriteFile(h, data, ask, &length, nullptr)) return LastErrno();
+    written = length;
+    return 0;
+  }
+
+  int SetOwner(int, unsigned, unsigned) override { return 0; }
+  int SetMode(int, unsigned) override { return 0; }
+
+  int Sync(int handle) override {
+    HANDLE h = Get(handle);
+    if (h == INVALID_HANDLE_VALUE) return EBADF;
+    return FlushFileBuffers(h) ? 0 : LastErrno();
+  }
+
+  int Close(int handle) override {
+    HANDLE h = Get(handle);
+    if (h == INVALID_HANDLE_VALUE) return EBADF;
+    handles_[static_cast<std::size_t>(handle)] = INVALID_HANDLE_VALUE;
+    return CloseHandle(h) ? 0 : LastErrno();
+  }
+
+  // The replace itself is durable with WRITE_THROUGH. Access denied has two causes that
+  // need different reports: the file is write-protected (75), or another program holds it
+  // open (70), which opening it with no sharing tells.
+  int Rename(const std::string& from, const std::string& to) override {
+    const std::wstring target = WidePath(to);
+    if (MoveFileExW(WidePath(from).c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED) return ErrnoOfWindowsError(error);
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      return EACCES;
+    }
+    HANDLE probe = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      CloseHandle(probe);
+      return EACCES;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
+  }
+
+  int Remove(const std::string& path) override {
+    return DeleteFileW(WidePath(path).c_str()) ? 0 : LastErrno();
+  }
+
+  // A directory cannot be flushed through a handle; MOVEFILE_WRITE_THROUGH did it.
+  int SyncDirectory(const std::string&) override { return 0; }
+
+  int ProcessId() override { return static_cast<int>(GetCurrentProcessId()); }
+
+ private:
+  int Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, int& handle) {
+    HANDLE h = CreateFileW(WidePath(path).c_str(), access, share, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastErrno();
+    for (std::size_t i = 0; i < handles_.size(); ++i) {
+      if (handles_[i] == INVALID_HANDLE_VALUE) {
+        handles_[i] = h;
+        handle = static_cast<int>(i);
+        return 0;
+      }
+    }
+    handles_.push_back(h);
+    handle = static_cast<int>(handles_.size() - 1);
+    return 0;
+  }
+
+  HANDLE Get(int handle) const {
+    if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) {
+      return INVALID_HANDLE_VALUE;
+    }
+    return handles_[static_cast<std::size_t>(handle)];
+  }
+
+  std::vector<HANDLE> handles_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeFileSystem() {
+  return std::make_unique<WindowsFileSystem>();
+}
+
+}  // namespace zelkora

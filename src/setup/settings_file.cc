@@ -323,7 +323,11 @@ void SaveSettings(const SetupState& state, FileSystem& files) {
     // The directory refuses a new name, or has no room for one, but the file itself may be
     // written: rewritten in place, with no copy beside it.
     const bool refused = error == EACCES || error == EPERM;
+#ifdef EDQUOT  // not on Windows
     const bool no_room = error == ENOSPC || error == EDQUOT;
+#else
+    const bool no_room = error == ENOSPC;
+#endif
     if (target.Exists && (refused || no_room)) {
       InPlaceRewrite(files, target, std::string()).Run(bytes);
       return;

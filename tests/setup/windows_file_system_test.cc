@@ -152,6 +152,21 @@ TEST_F(WindowsFiles, FileHeldOpenByAnotherProgramStopsWith70) {
   }
 }
 
+// A file with a second name (a hard link) is rewritten in place, so that both names keep
+// showing one file. (That the attributes carry over cannot be seen under Wine, which keeps
+// none of the attributes a save carries.)
+TEST_F(WindowsFiles, HardLinkedFileStaysOneFile) {
+  Write(OldFile());
+  ASSERT_TRUE(CreateHardLinkW(L"OTHER.INI", L"VELTRANE.INI", nullptr));
+  EXPECT_EQ(Save(), std::nullopt);
+  const std::string expected = FormatSettings(NewState().SettingsLines);
+  EXPECT_EQ(Read(), expected);
+  std::ifstream other("OTHER.INI", std::ios::binary);
+  std::stringstream bytes;
+  bytes << other.rdbuf();
+  EXPECT_EQ(bytes.str(), expected) << "the other name shows the new file too";
+}
+
 TEST_F(WindowsFiles, DirectoryOfThatNameIsNoFileAndIsNotReplaced) {
   std::filesystem::create_directory("VELTRANE.INI");
   SetupState state;

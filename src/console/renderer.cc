@@ -115,8 +115,15 @@ class Encoder {
         int Bg;
       } ways[3] = {{0, 0}, {0, 0}, {0, 0}};
       int count = 1;
-      const int first_bg = MostBlankBackground(row, first, row, Columns);
-      if (first_bg >= 0) ways[count++] = {first, first_bg};
+      // EL from the first change pays only by erasing changed cells that become blank: in
+      // the background most of them have.
+      std::array<int, 16> erasable{};
+      for (int column = first; column <= Columns; ++column) {
+        const Cell& cell = target_row[column - 1];
+        if (cell.Code == Blank && !(shown_row[column - 1] == cell)) ++erasable[cell.Bg];
+      }
+      const auto most = std::max_element(erasable.begin(), erasable.end());
+      if (*most > 0) ways[count++] = {first, static_cast<int>(most - erasable.begin())};
       const int from = std::max(tail, first);
       if (from <= Columns && from != first) {
         bool changes = false;
@@ -342,7 +349,9 @@ class Encoder {
     const Cell erased{Blank, 0, static_cast<std::uint8_t>(erase_bg)};
     if (erase_from > 0) {
       Move(head, row, erase_from, shown_row, out);
-      BlankPen(head, out, erase_bg, AheadForeground(row, erase_from, erase_bg, shown_row));
+      if (head.Bg != erase_bg) {
+        BlankPen(head, out, erase_bg, AheadForeground(row, erase_from, erase_bg, shown_row));
+      }
       out += "\x1b[K";
       std::fill(shown_row + erase_from - 1, shown_row + Columns, erased);
     }
@@ -352,7 +361,10 @@ class Encoder {
       if (ech_ && cell.Code == Blank && EraseRun(row, column, head, shown_row, out)) continue;
       Move(head, row, column, shown_row, out);
       if (cell.Code == Blank) {
-        BlankPen(head, out, cell.Bg, AheadForeground(row, column + 1, cell.Bg, shown_row));
+        // The look-ahead only where the pen changes: most blanks follow one in their colours.
+        if (head.Bg != cell.Bg) {
+          BlankPen(head, out, cell.Bg, AheadForeground(row, column + 1, cell.Bg, shown_row));
+        }
       } else {
         Pen(head, out, cell.Fg, cell.Bg);
       }

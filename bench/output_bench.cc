@@ -1,5 +1,5 @@
 // In-process timings behind the whole-process figures: the typical run through a real
-// Console (with its bytes against the lower bound as counters), the reading of a long
+// Console (with its bytes as a counter), the reading of a long
 // VELTRANE.INI from memory beside a bare memchr over the same bytes, and the drawing of a
 // long entry through the cell model.
 #include <benchmark/benchmark.h>
@@ -26,18 +26,14 @@ std::string ScratchDir() {
 void BM_TypicalRunTyped(benchmark::State& state) {
   const std::string dir = ScratchDir();
   std::size_t bytes = 0;
-  std::size_t bound = 0;
   for (auto _ : state) {
     std::filesystem::remove(dir + "/VELTRANE.INI");
-    ReplayTerminal terminal(TypicalRunKeys(), KeyFeed::Typed);
+    ReplayTerminal terminal(TypicalRunKeys(), KeyFeed::Typed, BceTerminal, false);
     if (Replay(dir, terminal) != 0) state.SkipWithError("the run did not end with status 0");
-    bytes = terminal.TotalBytes();
-    bound = terminal.TotalBound();
+    bytes = terminal.Total().Bytes;
   }
   std::filesystem::remove_all(dir);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["bound"] = static_cast<double>(bound);
-  state.counters["ratio"] = bound ? static_cast<double>(bytes) / static_cast<double>(bound) : 0;
 }
 BENCHMARK(BM_TypicalRunTyped)->Unit(benchmark::kMillisecond);
 

@@ -111,7 +111,8 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
   ~PtySession() { Kill(); }
 
-  bool Start(const std::vector<std::string>& argv, const std::string& dir) {
+  bool Start(const std::vector<std::string>& argv, const std::string& dir,
+             const char* term = "xterm-256color") {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -120,7 +121,7 @@ class PtySession {
     if (pid_ < 0) return false;
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", term, 1);
       setenv("LANG", "C.UTF-8", 1);
       for (const char* name : {"NO_COLOR", "LINES", "COLUMNS", "ZELKORA_CHARSET"}) unsetenv(name);
       std::vector<char*> args;
@@ -438,71 +439,150 @@ void KeyToEcho(const std::string& zelkora, const std::string& root) {
       p99_ratio <= 2 ? "yes" : "no");
 }
 
-// Figure 3: the bytes of the whole typical first run, scripted, against the bound
-// replayed in process; and one door-selection pass that changes nothing.
+// The answers of the typical first run, each up to its Enter, and the completion screen's key.
+std::vector<std::string> TypicalRunAnswers() {
+  std::vector<std::string> answers(1);
+  for (const std::string& key : TypicalRunKeys()) {
+    answers.back() += key;
+    if (key == "\r") answers.emplace_back();
+  }
+  return answers;
+}
+
+// The typical run in a pseudo-terminal of that TERM, typed answer by answer, each after the
+// screen went quiet: the first frame's bytes and the whole run's.
+struct PtyRun {
+  bool Ok = false;
+  std::size_t FirstFrame = 0;
+  std::size_t Total = 0;
+};
+PtyRun TypedInPty(const std::string& zelkora, const std::string& dir, const char* term) {
+  PtyRun run;
+  PtySession session;
+  session.KeepRaw(false);
+  if (!session.Start({zelkora}, dir, term) ||
+      !session.WaitText(InstructionQuestion, FrameTimeoutMs)) {
+    return run;
+  }
+  session.WaitIdle(IdleMs);
+  run.FirstFrame = session.Bytes();
+  for (const std::string& answer : TypicalRunAnswers()) {
+    session.Type(answer);
+    session.WaitIdle(IdleMs);
+  }
+  const std::optional<int> status = session.WaitExit(5000);
+  run.Total = session.Bytes();
+  run.Ok = status && *status == 0 && std::filesystem::exists(dir + "/VELTRANE.INI");
+  return run;
+}
+
+std::string Ratio(std::size_t bytes, std::size_t yardstick) {
+  return Format("%.2f (%zu B / %zu B)", static_cast<double>(bytes) / static_cast<double>(yardstick),
+                bytes, yardstick);
+}
+
+// A replay is only a yardstick when both screens showed every frame.
+bool Checked(const ReplayTerminal& replay, const char* what) {
+  if (replay.RendererFaults() == 0 && replay.ReferenceFaults() == 0) return true;
+  Row(std::string("3 ") + what + ": libvterm check",
+      Format("failed: %d renderer, %d reference flushes wrong; %s", replay.RendererFaults(),
+             replay.ReferenceFaults(), replay.FirstFault().c_str()),
+      "0", "no");
+  return false;
+}
+
+// The bytes of the old renderer (absolute positions, every blank painted with its full pen),
+// measured at the commit before erase commands, for the no-bce targets ("no more than then").
+constexpr std::size_t EarlierTypedBytes = 11730;
+constexpr std::size_t EarlierScriptedBytes = 11638;
+
+// Figure 3: the bytes of the typical first run, against the floor and the reference
+// encoder replayed in process over the same frames, for a terminal with bce and one without;
+// the instruction screen's first frame; an idle door pass; the closing clear; the scripted
+// run through a pipe.
 void OutputSize(const std::string& zelkora, const std::string& root) {
+  for (const TerminalKind* kind : {&BceTerminal, &PlainTerminal}) {
+    const std::string name = kind->Name;
+    // In process, answer by answer as typed in the pseudo-terminal below: the same frames.
+    ReplayTerminal replay(TypicalRunKeys(), KeyFeed::Answers, *kind);
+    const int status = Replay(MakeDir(root, "answers-" + name), replay);
+    const PtyRun pty = TypedInPty(zelkora, MakeDir(root, "pty-" + name), kind->Term);
+    const Totals total = replay.Total();
+    Note(
+        Format("typical run, %s (TERM=%s), typed answer by answer: %zu bytes in the "
+               "pseudo-terminal, %zu from the renderer in process over %zu flushes; floor "
+               "%zu, reference encoder %zu",
+               name.c_str(), kind->Term, pty.Total, total.Bytes, replay.Flushes().size(),
+               total.Floor, total.Reference));
+    if (status != 0 || !pty.Ok || total.Reference == 0) {
+      Row("3 typical run, " + name + ": bytes / reference",
+          Format("failed: replay exit %d, pty %s", status, pty.Ok ? "ok" : "failed"), "<= 1.1",
+          "no");
+      continue;
+    }
+    if (!Checked(replay, ("typical run, " + name).c_str())) continue;
+    const bool bce = kind->Abilities.BackColourErase;
+    const double ratio = static_cast<double>(pty.Total) / static_cast<double>(total.Reference);
+    Row("3 typical run typed (pty), " + name + ": bytes / reference encoder",
+        Ratio(pty.Total, total.Reference), bce ? "<= 1.1" : "(reported)",
+        bce ? (ratio <= 1.1 ? "yes" : "no") : "-");
+    Row("3 typical run typed (pty), " + name + ": bytes / floor", Ratio(pty.Total, total.Floor),
+        "(reported)", "-");
+    const FlushRecord& first = replay.Flushes().front();
+    const double first_ratio =
+        static_cast<double>(pty.FirstFrame) / static_cast<double>(first.Reference);
+    Row("3 first frame (pty), " + name + ": bytes / reference encoder",
+        Ratio(pty.FirstFrame, first.Reference), bce ? "<= 1.1" : "(reported)",
+        bce ? (first_ratio <= 1.1 ? "yes" : "no") : "-");
+    const FlushRecord& last = replay.LastFrame();
+    Row("3 closing clear, " + name + ": bytes / reference encoder",
+        Ratio(last.Bytes, last.Reference), "(reported)", "-");
+
+    // Key by key, every echo a flush of its own.
+    ReplayTerminal typed(TypicalRunKeys(), KeyFeed::Typed, *kind);
+    const int typed_status = Replay(MakeDir(root, "typed-" + name), typed);
+    const Totals keys = typed.Total();
+    if (typed_status == 0 && Checked(typed, ("typed key by key, " + name).c_str())) {
+      Row("3 typical run key by key, " + name + ": bytes / reference encoder",
+          Ratio(keys.Bytes, keys.Reference), "(reported)", "-");
+      if (!bce) {
+        Row("3 typical run key by key, no bce: bytes / the earlier renderer's",
+            Ratio(keys.Bytes, EarlierTypedBytes), "<= 1",
+            keys.Bytes <= EarlierTypedBytes ? "yes" : "no");
+      }
+    }
+
+    ReplayTerminal idle(TypicalRunKeys(true), KeyFeed::Typed, *kind);
+    const int idle_status = Replay(MakeDir(root, "idle-" + name), idle);
+    const Totals echo = idle.AnswerTo(IdleDoorEcho);
+    const Totals pass = idle.AnswerTo(IdleDoorEnter);
+    Note(
+        Format("idle door pass, %s: the echo of its answer took %zu bytes (reference %zu); the "
+               "pass %zu bytes (reference %zu)",
+               name.c_str(), echo.Bytes, echo.Reference, pass.Bytes, pass.Reference));
+    if (idle_status != 0 || !Checked(idle, ("idle door pass, " + name).c_str())) {
+      Row("3 idle door pass, " + name + ": bytes", "failed: the run did not finish", "<= 8", "no");
+    } else {
+      Row("3 idle door pass (answer 0), " + name + ": bytes",
+          Format("%zu B (reference %zu B)", pass.Bytes, pass.Reference),
+          bce ? "<= 8" : "(reported)", bce ? (pass.Bytes <= 8 ? "yes" : "no") : "-");
+    }
+  }
+
+  // Standard output a file: no terminal, so no abilities are assumed.
   const std::string dir = MakeDir(root, "scripted");
   std::string keys;
   for (const std::string& key : TypicalRunKeys()) keys += key;
   const std::string out = root + "/scripted.out";
   Plain run = RunPlain({zelkora}, dir, out, keys);
-  const bool written = std::filesystem::exists(dir + "/VELTRANE.INI");
   std::error_code error;
-  const auto bytes = static_cast<double>(std::filesystem::file_size(out, error));
-
-  // The same script in process, every key there at once as from the pipe: the same
-  // flushes as the process, so the bound is for exactly what the process had to show.
-  ReplayTerminal replay(TypicalRunKeys(), KeyFeed::Script);
-  const int replay_status = Replay(MakeDir(root, "replay"), replay);
-  const auto bound = static_cast<double>(replay.TotalBound());
-  Note(
-      Format("typical run, scripted: %.0f bytes from the process (exit %d), %zu from the "
-             "renderer in process; lower bound %.0f bytes over %zu flushes",
-             bytes, run.Status, replay.TotalBytes(), bound, replay.Flushes().size()));
-  if (run.Status != 0 || !written || replay_status != 0 || bound <= 0) {
-    Row("3 typical run bytes / lower bound",
-        Format("failed: exit %d, %s, replay exit %d", run.Status,
-               written ? "file written" : "no file", replay_status),
-        "<= 1.2", "no");
+  const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(out, error));
+  if (run.Status != 0 || error) {
+    Row("3 typical run scripted to a file: bytes / the earlier renderer's",
+        Format("failed: exit %d", run.Status), "<= 1", "no");
   } else {
-    const double ratio = bytes / bound;
-    Row("3 typical run bytes / lower bound", Format("%.3f (%.0f B)", ratio, bytes), "<= 1.2",
-        ratio <= 1.2 ? "yes" : "no");
-  }
-
-  // Typed by a person: one frame per key, so every echo is a flush of its own.
-  ReplayTerminal typed(TypicalRunKeys(), KeyFeed::Typed);
-  const int typed_status = Replay(MakeDir(root, "typed"), typed);
-  const auto typed_bytes = static_cast<double>(typed.TotalBytes());
-  const auto typed_bound = static_cast<double>(typed.TotalBound());
-  Note(
-      Format("typical run, typed key by key (in process): %.0f bytes, lower bound %.0f over "
-             "%zu flushes",
-             typed_bytes, typed_bound, typed.Flushes().size()));
-  if (typed_status != 0 || typed_bound <= 0) {
-    Row("3 typical run typed / lower bound", "failed: the run did not finish", "<= 1.2", "no");
-  } else {
-    const double ratio = typed_bytes / typed_bound;
-    Row("3 typical run typed / lower bound", Format("%.3f (%.0f B)", ratio, typed_bytes), "<= 1.2",
-        ratio <= 1.2 ? "yes" : "no");
-  }
-
-  ReplayTerminal idle(TypicalRunKeys(true));
-  const int idle_status = Replay(MakeDir(root, "idle-pass"), idle);
-  const auto [echo_bytes, echo_bound] = idle.AnswerTo(IdleDoorEcho);
-  const auto [pass_bytes, pass_bound] = idle.AnswerTo(IdleDoorEnter);
-  Note(
-      Format("idle door pass: the echo of its answer took %zu bytes (bound %zu); the pass "
-             "%zu bytes, erasing the echo needs %zu",
-             echo_bytes, echo_bound, pass_bytes, pass_bound));
-  if (idle_status != 0 || pass_bound == 0) {
-    Row("3 idle door pass bytes / erasing its echo", "failed: the run did not finish", "<= 1.2",
-        "no");
-  } else {
-    const double ratio = static_cast<double>(pass_bytes) / static_cast<double>(pass_bound);
-    Row("3 idle door pass bytes / erasing its echo",
-        Format("%.2f (%.0f B)", ratio, static_cast<double>(pass_bytes)), "<= 1.2",
-        ratio <= 1.2 ? "yes" : "no");
+    Row("3 typical run scripted to a file: bytes / the earlier renderer's",
+        Ratio(bytes, EarlierScriptedBytes), "<= 1", bytes <= EarlierScriptedBytes ? "yes" : "no");
   }
 }
 
@@ -554,13 +634,14 @@ void LargeFile(const std::string& zelkora, const std::string& root, const std::s
 
 // Figure 5: the node ID prompt showing a 6 MiB line 1, which wraps and scrolls through the
 // screen: time per MiB from Enter on the instruction screen, and the bytes that reach the
-// terminal against the bound of the one final frame.
+// terminal against the reference encoder's bytes for the one final frame.
 void LongEntry(const std::string& zelkora, const std::string& root) {
   const std::string dir = MakeDir(root, "long-entry");
   const std::string path = dir + "/VELTRANE.INI";
   const std::size_t line_bytes = 6 * MiB;
   if (!WriteIni(path, 1, line_bytes, true, 32)) {
-    Row("5 long entry: bytes / final frame bound", "failed: cannot write the file", "<= 1.2", "no");
+    Row("5 long entry: bytes / final frame's reference", "failed: cannot write the file", "<= 1.2",
+        "no");
     return;
   }
   std::vector<double> per_mib;
@@ -569,8 +650,8 @@ void LongEntry(const std::string& zelkora, const std::string& root) {
     PtySession session;
     session.KeepRaw(false);
     if (!session.Start({zelkora}, dir) || !session.WaitText(InstructionQuestion, 60000)) {
-      Row("5 long entry: bytes / final frame bound", "failed: no instruction screen", "<= 1.2",
-          "no");
+      Row("5 long entry: bytes / final frame's reference", "failed: no instruction screen",
+          "<= 1.2", "no");
       return;
     }
     session.WaitIdle(IdleMs);
@@ -579,7 +660,8 @@ void LongEntry(const std::string& zelkora, const std::string& root) {
     const Clock::time_point start = Clock::now();
     session.Type("\r");
     if (!session.WaitText("Veltrane ID: ", 60000)) {
-      Row("5 long entry: bytes / final frame bound", "failed: no node ID prompt", "<= 1.2", "no");
+      Row("5 long entry: bytes / final frame's reference", "failed: no node ID prompt", "<= 1.2",
+          "no");
       return;
     }
     session.WaitIdle(IdleMs);
@@ -590,21 +672,118 @@ void LongEntry(const std::string& zelkora, const std::string& root) {
   }
   ReplayTerminal replay({"\r", "@", "\r"});
   const int status = Replay(dir, replay);
-  const auto [replay_bytes, bound] = replay.AnswerTo(0);
+  const Totals answer = replay.AnswerTo(0);
+  const std::size_t replay_bytes = answer.Bytes;
+  const std::size_t bound = answer.Reference;
   std::filesystem::remove(path);
   Note(
       Format("long entry: %.2f ms per MiB; %.0f bytes reached the terminal after Enter (%zu "
-             "from the renderer in process), final frame bound %zu",
+             "from the renderer in process), final frame's reference %zu",
              Median(per_mib), bytes, replay_bytes, bound));
   Row("5 long entry: ms per MiB", Format("%.2f", Median(per_mib)), "(reported)", "-");
   if (status != 0 || bound == 0) {
-    Row("5 long entry: bytes / final frame bound", "failed: the replay did not finish", "<= 1.2",
-        "no");
+    Row("5 long entry: bytes / final frame's reference", "failed: the replay did not finish",
+        "<= 1.2", "no");
     return;
   }
   const double ratio = bytes / static_cast<double>(bound);
-  Row("5 long entry: bytes / final frame bound", Format("%.2f (%.0f B)", ratio, bytes), "<= 1.2",
-      ratio <= 1.2 ? "yes" : "no");
+  Row("5 long entry: bytes / final frame's reference", Format("%.2f (%.0f B)", ratio, bytes),
+      "<= 1.2", ratio <= 1.2 ? "yes" : "no");
+}
+
+// Figure 6: dialog and whiptail, where installed, beside zelkora on the same figures and
+// by the same method: an input box (dialog --inputbox, whiptail --inputbox) against the
+// instruction screen's answer. Each program's first frame (bytes, and time from fork to its
+// last byte), then pairs of a character and a Backspace: time from the key to the first
+// byte of its echo (median and 99th percentile) and the bytes of each echo.
+struct SideFigures {
+  bool Ok = false;
+  double StartMs = NAN;
+  std::size_t FirstFrame = 0;
+  double EchoMedianMs = NAN;
+  double EchoP99Ms = NAN;
+  std::size_t CharBytes = 0;  // the largest echo of a character
+  std::size_t BackspaceBytes = 0;
+};
+
+SideFigures MeasureBeside(const std::vector<std::string>& argv, const std::string& dir,
+                          std::string_view ready) {
+  SideFigures figures;
+  std::vector<double> starts;
+  for (int run = 0; run < 7; ++run) {
+    PtySession session;
+    session.KeepRaw(false);
+    if (!session.Start(argv, dir) || !session.WaitText(ready, FrameTimeoutMs)) return figures;
+    session.WaitIdle(IdleMs);
+    starts.push_back(Ms(session.LastByte() - session.Started()));
+    figures.FirstFrame = session.Bytes();
+    if (run < 6) continue;
+    std::vector<double> echo_ms;
+    for (int pair = 0; pair < 100; ++pair) {
+      for (char key : {'x', '\x7f'}) {
+        const std::size_t before = session.Bytes();
+        const Clock::time_point start = Clock::now();
+        session.Type(std::string_view(&key, 1));
+        if (!session.ReadUntil([&] { return session.Bytes() > before; }, 5000)) return figures;
+        echo_ms.push_back(Ms(session.LastByte() - start));
+        session.WaitIdle(15);
+        std::size_t& largest = key == 'x' ? figures.CharBytes : figures.BackspaceBytes;
+        largest = std::max(largest, session.Bytes() - before);
+      }
+    }
+    figures.EchoMedianMs = Median(echo_ms);
+    figures.EchoP99Ms = Quantile(echo_ms, 0.99);
+  }
+  figures.StartMs = Median(starts);
+  figures.Ok = true;
+  return figures;
+}
+
+void SideBySide(const std::string& zelkora, const std::string& root) {
+  struct Program {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string_view ready;
+  };
+  const std::vector<Program> programs = {
+      {"zelkora", {zelkora}, InstructionQuestion},
+      {"dialog",
+       {"/usr/bin/dialog", "--inputbox", "Enter Your 3-digit Veltrane ID:", "8", "40"},
+       "Cancel"},
+      {"whiptail",
+       {"/usr/bin/whiptail", "--inputbox", "Enter Your 3-digit Veltrane ID:", "8", "40"},
+       "Cancel"},
+  };
+  std::string frames, starts, echo_bytes, echo_median, echo_p99;
+  for (const Program& program : programs) {
+    const std::string& path = program.argv.front();
+    if (access(path.c_str(), X_OK) != 0) {
+      Note(Format("%s is not installed (%s): no side-by-side figures for it", program.name,
+                  path.c_str()));
+      Row(Format("6 %s beside zelkora", program.name), "not installed", "(reported)", "-");
+      continue;
+    }
+    const SideFigures figures =
+        MeasureBeside(program.argv, MakeDir(root, program.name), program.ready);
+    if (!figures.Ok) {
+      Row(Format("6 %s beside zelkora", program.name), "failed: no first frame or no echo",
+          "(reported)", "-");
+      continue;
+    }
+    const char* gap = frames.empty() ? "" : ", ";
+    frames += Format("%s%s %zu", gap, program.name, figures.FirstFrame);
+    starts += Format("%s%s %.2f", gap, program.name, figures.StartMs);
+    echo_bytes +=
+        Format("%s%s %zu / %zu", gap, program.name, figures.CharBytes, figures.BackspaceBytes);
+    echo_median += Format("%s%s %.3f", gap, program.name, figures.EchoMedianMs);
+    echo_p99 += Format("%s%s %.3f", gap, program.name, figures.EchoP99Ms);
+  }
+  if (frames.empty()) return;
+  Row("6 first frame, bytes (zelkora: the whole instruction screen)", frames, "(reported)", "-");
+  Row("6 start-up to the first frame's last byte, ms (median of 7)", starts, "(reported)", "-");
+  Row("6 bytes per echoed key, character / Backspace (largest)", echo_bytes, "(reported)", "-");
+  Row("6 key to the first byte of its echo, median ms", echo_median, "(reported)", "-");
+  Row("6 key to the first byte of its echo, p99 ms", echo_p99, "(reported)", "-");
 }
 
 std::string DefaultBinary(const char* self) {
@@ -641,6 +820,7 @@ int main(int argc, char** argv) {
     LargeFile(zelkora, root, "33 lines of 6 MiB", 33, 6 * MiB, true, InstructionQuestion, "n\r", 0);
   }
   if (wanted("5")) LongEntry(zelkora, root);
+  if (wanted("6")) SideBySide(zelkora, root);
   std::filesystem::remove_all(root);
   return 0;
 }

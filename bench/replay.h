@@ -1,173 +1,130 @@
-// Replays a scripted run in process through a real Console and RunSetup, and works out at
-// every flush the fewest bytes any renderer of this kind could have sent for it: each
-// changed cell's glyph, one SGR per change of colour, one absolute cursor move per gap
-// (or the skipped cells again when that is shorter), the cursor's own show, hide and shape
-// changes, and the bells. Header only: every bench program includes it.
+// Replays a scripted run in process through a real Console and RunSetup, on a terminal of
+// a chosen kind (charset and abilities), and at every flush works out the two yardsticks
+// of reference_encoder.h for the frame the console flushed: the floor and the reference
+// encoder's bytes. The renderer's bytes and the reference's are each fed to a libvterm
+// screen of that kind, which must show the frame. Header only: every bench program
+// includes it.
 #ifndef ZELKORA_BENCH_REPLAY_H_
 #define ZELKORA_BENCH_REPLAY_H_
 
 #include <unistd.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "console/text_screen.h"
+#include "reference_encoder.h"
 #include "setup/file_system.h"
 #include "setup/run_setup.h"
+#include "support/vterm_screen.h"
 
 namespace zelkora::bench {
 
-inline int Digits(int number) {
-  return number >= 100 ? 3 : number >= 10 ? 2 : 1;
-}
-
-// CSI row;col H in its shortest form (a 1 may be left out).
-inline int MoveSize(int row, int column) {
-  if (row == 1 && column == 1) return 3;
-  if (column == 1) return 3 + Digits(row);
-  if (row == 1) return 4 + Digits(column);
-  return 4 + Digits(row) + Digits(column);
-}
-
-inline int AnsiColour(int pc) {
-  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
-}
-inline int FgSgr(int fg) {
-  return fg < 8 ? 30 + AnsiColour(fg) : 90 + AnsiColour(fg - 8);
-}
-inline int BgSgr(int bg) {
-  return bg < 8 ? 40 + AnsiColour(bg) : 100 + AnsiColour(bg - 8);
-}
-
-// The terminal as the ideal renderer would know it, and the bound of each flush.
-class FlushBound {
- public:
-  // The fewest bytes that bring the terminal from what it showed to what screen holds.
-  std::size_t Next(const TextScreen& screen, int bells) {
-    std::size_t bytes = static_cast<std::size_t>(bells);
-    for (int row = 1; row <= ScreenRows; ++row) {
-      for (int column = 1; column <= ScreenColumns; ++column) {
-        const Cell& cell = screen.At(row, column);
-        Cell& shown = shown_[TextScreen::Index(row, column)];
-        if (valid_ && shown == cell) continue;
-        if (row_ != row || column_ != column) bytes += GapSize(screen, row, column);
-        bytes += PenSize(cell.Fg & 15, cell.Bg & 15);
-        bytes += GlyphUtf8(cell.Code).size();
-        shown = cell;
-        row_ = column < ScreenColumns ? row : 0;
-        column_ = column < ScreenColumns ? column + 1 : 0;
-      }
-    }
-    valid_ = true;
-    const bool visible = screen.Cursor != CursorShape::Hidden;
-    if (visible) {
-      if (row_ != screen.Row() || column_ != screen.Column()) {
-        bytes += MoveSize(screen.Row(), screen.Column());
-        row_ = screen.Row();
-        column_ = screen.Column();
-      }
-      if (!shape_known_ || shape_ != screen.Cursor) bytes += 5;  // CSI n SP q
-      shape_known_ = true;
-      shape_ = screen.Cursor;
-    }
-    if (!visible_known_ || visible_ != visible) bytes += 6;  // CSI ?25h or CSI ?25l
-    visible_known_ = true;
-    visible_ = visible;
-    return bytes;
-  }
-
- private:
-  std::size_t GapSize(const TextScreen& screen, int row, int column) const {
-    const std::size_t move = static_cast<std::size_t>(MoveSize(row, column));
-    if (row_ != row || column_ <= 0 || column_ > column) return move;
-    std::size_t again = 0;
-    for (int c = column_; c < column && again < move; ++c) {
-      const Cell& cell = screen.At(row, c);
-      if ((cell.Fg & 15) != fg_ || (cell.Bg & 15) != bg_) return move;
-      again += GlyphUtf8(cell.Code).size();
-    }
-    return again < move ? again : move;
-  }
-
-  std::size_t PenSize(int fg, int bg) {
-    const bool fg_changed = fg != fg_;
-    const bool bg_changed = bg != bg_;
-    fg_ = fg;
-    bg_ = bg;
-    if (fg_changed && bg_changed) return 4 + Digits(FgSgr(fg)) + Digits(BgSgr(bg));
-    if (fg_changed) return 3 + Digits(FgSgr(fg));
-    if (bg_changed) return 3 + Digits(BgSgr(bg));
-    return 0;
-  }
-
-  Cells shown_{};
-  bool valid_ = false;
-  int row_ = 0;  // 0: unknown
-  int column_ = 0;
-  int fg_ = -1;
-  int bg_ = -1;
-  bool shape_known_ = false;
-  CursorShape shape_ = CursorShape::Hidden;
-  bool visible_known_ = false;
-  bool visible_ = false;
-};
-
-// One Terminal::Write of the console (one flush), the bound for it, and how many keys had
+// One Terminal::Write of the console (one flush), its yardsticks, and how many keys had
 // been handed over before it.
 struct FlushRecord {
   std::size_t KeysRead = 0;
   std::size_t Bytes = 0;
-  std::size_t Bound = 0;
+  std::size_t Floor = 0;
+  std::size_t Reference = 0;
+  // The end's cursor and colours for the shell (Console::EndSequence), not a frame: every
+  // encoder has to send it, so it counts in the reference as it is.
+  bool End = false;
 };
 
-// How the keys reach the program: Typed hands over one key per wait with no time limit, as
-// a person types after each frame, with never any type-ahead; Script has them all there
-// at once, as standard input redirected from a file or a pipe.
-enum class KeyFeed { Typed, Script };
+// Sums of FlushRecord over some flushes.
+struct Totals {
+  std::size_t Bytes = 0;
+  std::size_t Floor = 0;
+  std::size_t Reference = 0;
+};
 
-// A terminal over a list of keys that records every flush with its bound.
+// A terminal as the bench meets it: xterm-256color declares bce and ech; tmux-256color
+// declares ech but not bce, so the renderer erases nothing inside the screen there.
+struct TerminalKind {
+  const char* Name;
+  const char* Term;
+  Charset Glyphs;
+  TerminalAbilities Abilities;
+};
+constexpr TerminalKind BceTerminal{"bce", "xterm-256color", Charset::Utf8, {true, true}};
+constexpr TerminalKind PlainTerminal{"no bce", "tmux-256color", Charset::Utf8, {false, true}};
+
+// How the keys reach the program: Typed hands over one key per wait with no time limit, as
+// a person types after each frame, with never any type-ahead; Answers hands over one answer
+// (up to its Enter) per such wait, as typed quickly or pasted; Script has them all there at
+// once, as standard input redirected from a file or a pipe.
+enum class KeyFeed { Typed, Answers, Script };
+
+// A terminal over a list of keys that records every flush with its yardsticks.
 class ReplayTerminal : public Terminal {
  public:
-  explicit ReplayTerminal(std::vector<std::string> keys, KeyFeed feed = KeyFeed::Typed)
-      : keys_(std::move(keys)), feed_(feed) {}
+  // measure false: no yardsticks, for timing the run itself.
+  explicit ReplayTerminal(std::vector<std::string> keys, KeyFeed feed = KeyFeed::Typed,
+                          const TerminalKind& kind = BceTerminal, bool measure = true)
+      : keys_(std::move(keys)),
+        feed_(feed),
+        kind_(kind),
+        measure_(measure),
+        reference_(kind.Glyphs, kind.Abilities),
+        renderer_screen_(ScreenRows, kind.Glyphs, kind.Abilities.BackColourErase),
+        reference_screen_(ScreenRows, kind.Glyphs, kind.Abilities.BackColourErase) {}
 
   void Watch(const Console& console) { console_ = &console; }
   const std::vector<FlushRecord>& Flushes() const { return flushes_; }
-  std::size_t TotalBytes() const { return total_; }
-  std::size_t TotalBound() const {
-    std::size_t sum = 0;
-    for (const FlushRecord& flush : flushes_) sum += flush.Bound;
+  // The last flush of a frame (before the end's own bytes).
+  const FlushRecord& LastFrame() const {
+    for (auto flush = flushes_.rbegin(); flush != flushes_.rend(); ++flush) {
+      if (!flush->End) return *flush;
+    }
+    return flushes_.front();
+  }
+  Totals Total() const {
+    Totals sum;
+    for (const FlushRecord& flush : flushes_) Add(sum, flush);
     return sum;
   }
-  // The bytes and the bound of everything flushed between handing over key `index` (0-based)
-  // and the next wait for a key.
-  std::pair<std::size_t, std::size_t> AnswerTo(std::size_t index) const {
-    std::size_t bytes = 0;
-    std::size_t bound = 0;
+  // Everything flushed between handing over key `index` (0-based) and the next wait.
+  Totals AnswerTo(std::size_t index) const {
+    Totals sum;
     for (const FlushRecord& flush : flushes_) {
-      if (flush.KeysRead != index + 1) continue;
-      bytes += flush.Bytes;
-      bound += flush.Bound;
+      if (flush.KeysRead == index + 1) Add(sum, flush);
     }
-    return {bytes, bound};
+    return sum;
   }
+  // Flushes after which the renderer's or the reference's screen differed from the model,
+  // and the first difference seen.
+  int RendererFaults() const { return renderer_faults_; }
+  int ReferenceFaults() const { return reference_faults_; }
+  const std::string& FirstFault() const { return first_fault_; }
 
   void Start() override {}
   void Restore() override {}
   void Write(std::string_view bytes) override {
-    total_ += bytes.size();
-    FlushRecord record{next_, bytes.size(), 0};
-    if (console_ != nullptr && console_->Screen.TakenOver()) {
+    FlushRecord record{next_, bytes.size(), 0, 0};
+    if (console_ != nullptr && console_->Screen.TakenOver() && bytes == console_->EndSequence()) {
+      record.Reference = bytes.size();
+      record.End = true;
+    } else if (measure_ && console_ != nullptr && console_->Screen.TakenOver()) {
+      const TextScreen& screen = console_->Screen;
       int bells = 0;
       for (char byte : bytes) bells += byte == '\a';
-      record.Bound = bound_.Next(console_->Screen, bells);
+      const Frame frame = FrameOf(screen, kind_.Glyphs);
+      record.Floor = Floor(shown_ ? shown_.get() : nullptr, frame);
+      shown_ = std::make_unique<Frame>(frame);
+      const std::string reference = reference_.Encode(screen, bells);
+      record.Reference = reference.size();
+      renderer_screen_.Feed(bytes);
+      reference_screen_.Feed(reference);
+      Check(renderer_screen_, screen, "renderer", renderer_faults_);
+      Check(reference_screen_, screen, "reference", reference_faults_);
     }
     flushes_.push_back(record);
   }
@@ -179,26 +136,57 @@ class ReplayTerminal : public Terminal {
     }
     // Nothing typed ahead, nothing within a short timer.
     if (timeout_ms >= 0) return ReadResult::Idle;
-    out += keys_[next_++];
+    do {
+      out += keys_[next_++];
+    } while (feed_ == KeyFeed::Answers && out.back() != '\r' && next_ < keys_.size());
     return ReadResult::Bytes;
   }
   void DiscardInput() override {}
   bool InputIsTerminal() const override { return false; }
   bool OutputIsTerminal() const override { return true; }
   TerminalSize Size() override { return {}; }
-  Charset Glyphs() const override { return Charset::Utf8; }
+  Charset Glyphs() const override { return kind_.Glyphs; }
+  TerminalAbilities Abilities() const override { return kind_.Abilities; }
   bool TakeBreak() override { return false; }
   bool TakeRepaint() override { return false; }
   void Pause(int) override {}
 
  private:
+  static void Add(Totals& sum, const FlushRecord& flush) {
+    sum.Bytes += flush.Bytes;
+    sum.Floor += flush.Floor;
+    sum.Reference += flush.Reference;
+  }
+  void Check(const VtermScreen& terminal, const TextScreen& screen, const char* who, int& faults) {
+    std::vector<std::string> differences = terminal.Differences(screen, ScreenRows);
+    const bool cursor_shown = screen.Cursor != CursorShape::Hidden;
+    if (cursor_shown != terminal.CursorVisible() ||
+        (cursor_shown &&
+         (terminal.CursorRow() != screen.Row() || terminal.CursorColumn() != screen.Column()))) {
+      differences.push_back("the cursor");
+    }
+    if (differences.empty()) return;
+    ++faults;
+    if (first_fault_.empty()) {
+      first_fault_ = std::string(who) + " after flush " + std::to_string(flushes_.size() + 1) +
+                     ": " + differences.front();
+    }
+  }
+
   std::vector<std::string> keys_;
   KeyFeed feed_;
+  TerminalKind kind_;
+  bool measure_;
   std::size_t next_ = 0;
   const Console* console_ = nullptr;
-  FlushBound bound_;
+  std::unique_ptr<Frame> shown_;
+  ReferenceEncoder reference_;
+  VtermScreen renderer_screen_;
+  VtermScreen reference_screen_;
+  int renderer_faults_ = 0;
+  int reference_faults_ = 0;
+  std::string first_fault_;
   std::vector<FlushRecord> flushes_;
-  std::size_t total_ = 0;
 };
 
 // The typical first run: the instruction screen, the four settings, door 1 added, "x", and

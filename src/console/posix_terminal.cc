@@ -9,11 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <string_view>
 
 #include "console/cursor_bytes.h"
 #include "console/terminal.h"
@@ -24,23 +26,48 @@ namespace zelkora {
 
 namespace {
 
-// Sent at start, only to a terminal. The cursor is hidden before the first frame by the
-// renderer, and only once the screen is taken over: a report written before that is plain
-// text at the shell's own cursor.
-constexpr char SetupSequence[] =
-    "\x1b[?1l"   // cursor keys in normal mode (a crashed program may have left DECCKM on)
-    "\x1b>"      // keypad keys in normal mode
-    "\x1b[?7l";  // autowrap off: the cell model does the wrapping
-// Undoes the set-up and what the renderer changed, after the cursor's normal shape
-// (CursorNormalBytes); the colours in force stay, as on a PC.
-constexpr char RestoreSequence[] =
-    "\x1b[?25h"  // cursor shown
-    "\x1b[?7h"   // autowrap on
-    "\x1b"
-    "7"       // the cursor stays where it stands: resetting the margins homes it
-    "\x1b[r"  // the whole screen scrolls again
-    "\x1b"
-    "8";
+// Each mode the program changes on a terminal, with the sequence that undoes it. The start
+// sequences go out at start (only to a terminal), the undo sequences at every end, in this
+// order, after the cursor's normal shape (CursorNormalBytes); the colours in force stay, as
+// on a PC. Modes the renderer changes while it draws have no start sequence here.
+struct ModeChange {
+  std::string_view Start;
+  std::string_view Undo;
+};
+constexpr ModeChange ModeChanges[] = {
+    // Cursor keys and keypad keys in normal mode (a crashed program may have left DECCKM on);
+    // normal is where they stay.
+    {"\x1b[?1l\x1b>", ""},
+    // The renderer hides the cursor (only once the screen is taken over: a report written
+    // before that is plain text at the shell's own cursor).
+    {"", "\x1b[?25h"},
+    // Autowrap off: the cell model does the wrapping.
+    {"\x1b[?7l", "\x1b[?7h"},
+    // The renderer's scrolling region: the whole screen scrolls again, and the cursor stays
+    // where it stands (resetting the margins homes it).
+    {"",
+     "\x1b"
+     "7\x1b[r\x1b"
+     "8"},
+};
+
+// The start or the undo sequences of every mode, joined, so that each goes out in one write.
+template <std::string_view ModeChange::*Part>
+constexpr auto Joined() {
+  constexpr std::size_t size = [] {
+    std::size_t total = 0;
+    for (const ModeChange& mode : ModeChanges) total += (mode.*Part).size();
+    return total;
+  }();
+  std::array<char, size> bytes{};
+  std::size_t at = 0;
+  for (const ModeChange& mode : ModeChanges) {
+    for (char c : mode.*Part) bytes[at++] = c;
+  }
+  return bytes;
+}
+constexpr auto StartSequence = Joined<&ModeChange::Start>();
+constexpr auto UndoSequence = Joined<&ModeChange::Undo>();
 
 // State the signal handlers read: plain data set before the handlers are installed.
 volatile sig_atomic_t break_flag = 0;
@@ -86,7 +113,7 @@ void RestoreNow(bool with_end) {
     const int current = end_current;
     if (with_end) WriteAll(1, end_sequences[current], static_cast<size_t>(end_sizes[current]));
     WriteAll(1, normal_cursor, normal_cursor_size);
-    WriteAll(1, RestoreSequence, sizeof RestoreSequence - 1);
+    WriteAll(1, UndoSequence.data(), UndoSequence.size());
   }
   if (termios_saved && raw_active) tcsetattr(0, TCSANOW, &saved_termios);
   raw_active = 0;
@@ -139,7 +166,7 @@ void TakeBack() {
   if (termios_saved && tcgetpgrp(0) == getpgrp()) {
     if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
   }
-  if (output_is_tty) WriteAll(1, SetupSequence, sizeof SetupSequence - 1);
+  if (output_is_tty) WriteAll(1, StartSequence.data(), StartSequence.size());
   repaint_flag = 1;
   Wake();
 }
@@ -197,6 +224,26 @@ void RestoreAtExit() {
   std::abort();
 }
 
+// The terminal's modes while the program runs, from the ones it found.
+termios RawMode(termios mode) {
+  // Input: no flow control (Ctrl-S and Ctrl-Q are keys), CR and LF as typed, all eight
+  // bits, no parity marking or checking. A line break still raises SIGINT: Ctrl-Break.
+  mode.c_iflag &=
+      ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | INPCK);
+  mode.c_iflag |= BRKINT;
+  // Output: no processing, so an LF stays an LF and every move is the renderer's own.
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Control: eight-bit characters without parity.
+  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  mode.c_cflag |= CS8;
+  // Local: no echo and no line editing; Ctrl-C, Ctrl-Z, Ctrl-\ and Ctrl-V arrive as bytes.
+  mode.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHONL | IEXTEN);
+  // A read returns as soon as one byte is there; poll does the waiting.
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
 int EnvNumber(const char* name) {
   const char* text = std::getenv(name);
   if (text == nullptr) return 0;
@@ -226,16 +273,7 @@ class PosixTerminal final : public Terminal {
     started_ = true;
     output_is_tty = output_tty_;
     if (input_tty_ && !termios_saved && tcgetattr(0, &saved_termios) == 0) {
-      raw_termios = saved_termios;
-      raw_termios.c_iflag &=
-          ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | INPCK);
-      raw_termios.c_iflag |= BRKINT;  // a line break is Ctrl-Break (SIGINT) on a console
-      raw_termios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      raw_termios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-      raw_termios.c_cflag |= CS8;
-      raw_termios.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | ECHONL | IEXTEN);
-      raw_termios.c_cc[VMIN] = 1;
-      raw_termios.c_cc[VTIME] = 0;
+      raw_termios = RawMode(saved_termios);
       termios_saved = 1;
     }
     static const bool exit_paths = [] {
@@ -256,7 +294,7 @@ class PosixTerminal final : public Terminal {
     taken_over = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
     if (termios_saved && tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
-    if (output_tty_) Write(SetupSequence);
+    if (output_tty_) Write({StartSequence.data(), StartSequence.size()});
   }
 
   void Restore() override {

@@ -86,12 +86,13 @@ void Console::Flush() {
     }
   }
   bytes.append(static_cast<std::size_t>(Screen.TakeBells()), '\a');
-  if (!bytes.empty()) terminal_.Write(bytes);
+  // Kept before the write: a signal that ends the run once the frame is out must find it.
   std::string end = EndSequence();
   if (end != kept_end_) {
     kept_end_ = end;
     terminal_.KeepEndSequence(kept_end_);
   }
+  if (!bytes.empty()) terminal_.Write(bytes);
 }
 
 void Console::AppendTooSmall(std::string& bytes, TerminalSize size) {

@@ -45,14 +45,17 @@ SetupState NewState() {
 }
 
 // The in-place scenarios: the directory refuses new files, and the old file is shorter
-// (the new content's tail goes past its end first) or longer (it is cut to the new length).
+// (the new content's tail goes past its end first) or longer (it is cut to the new length);
+// and a file with a second name, rewritten in place after its new content was written whole
+// beside it.
 enum class Scenario {
   Load,
   SaveOverFile,
   SaveWithoutFile,
   SaveThroughLink,
   InPlaceGrowing,
-  InPlaceShrinking
+  InPlaceShrinking,
+  SaveHardLinked
 };
 
 bool InPlace(Scenario scenario) {
@@ -75,6 +78,7 @@ enum class Content {
 struct Expectation {
   std::optional<int> Number;  // nothing: the run completes
   Content After = Content::Old;
+  bool CopyLeft = false;  // the complete new file stays beside it
 };
 
 // What the tables call for when step k (1 first) of the undisturbed run `steps` fails with
@@ -98,6 +102,8 @@ Expectation Expected(Scenario scenario, const std::vector<std::string>& steps, s
     if (is("Sync") && error == EIO) return {25, Content::New};
     return {std::nullopt, Content::New};
   }
+  // The copy beside the file, removed once it was rewritten: the save has succeeded.
+  if (is("Remove")) return {std::nullopt, Content::New, true};
   if (std::size_t opened = last_before("OpenForRewriting")) {
     // After the first flush the file reads as the new values: a failure only stops.
     if (last_before("Sync") < opened) return {SaveNumbers.at(error)};  // old bytes put back
@@ -148,6 +154,7 @@ class MemoryRig : public Rig {
     } else if (scenario != Scenario::SaveWithoutFile) {
       files_->SetFile(OldBytesOf(scenario));
     }
+    if (scenario == Scenario::SaveHardLinked) files_->SetHardLink("other.ini", "VELTRANE.INI");
     files_->SetDirectoryWritable(!InPlace(scenario));
     Faults = files_.get();
   }
@@ -173,6 +180,9 @@ class RealRig : public Rig {
       std::filesystem::create_symlink("conf/real.ini", "VELTRANE.INI");
     } else if (scenario != Scenario::SaveWithoutFile) {
       WriteFile("VELTRANE.INI", OldBytesOf(scenario));
+    }
+    if (scenario == Scenario::SaveHardLinked) {
+      std::filesystem::create_hard_link("VELTRANE.INI", "other.ini");
     }
     // Root may create files anywhere, so the directory's refusal comes from a layer.
     if (InPlace(scenario)) {
@@ -232,10 +242,10 @@ void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {
     ASSERT_EQ(rig.Settings(), new_bytes) << label;
     ASSERT_GE(std::count(steps.begin(), steps.end(), "Write"), 3) << label;
   }
-  if (InPlace(scenario)) {
+  if (InPlace(scenario) || scenario == Scenario::SaveHardLinked) {
     ASSERT_EQ(std::count(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI"), 1) << label;
     ASSERT_EQ(std::count(steps.begin(), steps.end(), "Truncate"),
-              scenario == Scenario::InPlaceShrinking ? 1 : 0)
+              scenario == Scenario::InPlaceGrowing ? 0 : 1)
         << label;
   }
 
@@ -270,6 +280,11 @@ void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {
       std::vector<std::string> names_after = rig.Names();
       if (expected.After != Content::Old && scenario == Scenario::SaveWithoutFile) {
         check(names_after == std::vector<std::string>{"VELTRANE.INI"}, "names left behind");
+      } else if (expected.CopyLeft) {
+        check(names_after.size() == names_before.size() + 1 &&
+                  std::any_of(names_after.begin(), names_after.end(),
+                              [](const std::string& name) { return name.ends_with(".tmp"); }),
+              "no copy left beside it: " + testing::PrintToString(names_after));
       } else {
         check(names_after == names_before,
               "a temporary file or other name left behind: " + testing::PrintToString(names_after) +
@@ -289,6 +304,7 @@ void RunAllScenarios(Rig& rig, const char* kind, Tally& tally) {
       {Scenario::SaveThroughLink, "save through a link"},
       {Scenario::InPlaceGrowing, "save in place, growing"},
       {Scenario::InPlaceShrinking, "save in place, shrinking"},
+      {Scenario::SaveHardLinked, "save with a second name"},
   };
   for (const auto& [scenario, name] : scenarios) {
     RunMatrix(rig, scenario, (std::string(kind) + " " + name).c_str(), tally);

@@ -160,7 +160,6 @@ class TemporaryFile {
   }
 
   int Handle() const { return handle_; }
-  const std::string& Path() const { return path_; }
 
  private:
   FileSystem& files_;
@@ -232,20 +231,25 @@ class InPlaceRewrite {
 
  private:
   [[noreturn]] void Restore(FileStep step, int error, std::string_view saved,
-                            std::uint64_t old_size) {
+                            std::uint64_t old_size,
+                            SourceLocation where = SourceLocation::current()) {
     int restore_error = WriteAll(files_, handle_, 0, saved);
     if (restore_error == 0) restore_error = files_.Truncate(handle_, old_size);
     if (restore_error == 0) restore_error = files_.Sync(handle_);
-    Stop(FileErrorNumber(step, error), restore_error != 0);
+    Stop(FileErrorNumber(step, error), where, restore_error != 0);
   }
 
-  [[noreturn]] void Stop(FileStep step, int error) { Stop(FileErrorNumber(step, error)); }
+  [[noreturn]] void Stop(FileStep step, int error,
+                         SourceLocation where = SourceLocation::current()) {
+    Stop(FileErrorNumber(step, error), where);
+  }
 
-  [[noreturn]] void Stop(int number, bool keep_copy = false) {
+  [[noreturn]] void Stop(int number, SourceLocation where = SourceLocation::current(),
+                         bool keep_copy = false) {
     if (handle_ >= 0) files_.Close(handle_);
     handle_ = -1;
     if (!copy_.empty() && !keep_copy) files_.Remove(copy_);
-    ErrorStop(number);
+    ErrorStop(number, where);
   }
 
   FileSystem& files_;

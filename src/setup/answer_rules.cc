@@ -1,5 +1,7 @@
 #include "setup/answer_rules.h"
 
+#include "setup/settings_format.h"
+
 namespace zelkora {
 
 std::string UpperCase(std::string_view text) {
@@ -10,19 +12,23 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+std::string WithBackslash(std::string_view directory) {
+  std::string text(directory);
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text;
+}
+
 std::string DirectoryText(std::string_view answer) {
-  std::string directory(answer.substr(0, answer.find_last_not_of(' ') + 1));
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
+  return WithBackslash(answer.substr(0, answer.find_last_not_of(' ') + 1));
 }
 
 bool BreaksValue(std::string_view answer) {
-  return answer.find_first_of(std::string_view(",\r\n\x1A", 4)) != std::string_view::npos;
+  return answer.find_first_of(ValueEnds) != std::string_view::npos ||
+         answer.find(EndOfData) != std::string_view::npos;
 }
 
 bool BreaksDirectory(std::string_view answer) {
-  const std::size_t first = answer.find_first_not_of(' ');
-  return BreaksValue(answer) || (first != std::string_view::npos && answer[first] == '"');
+  return BreaksValue(answer) || StartsWithQuote(answer);
 }
 
 }  // namespace zelkora

@@ -15,7 +15,9 @@ constexpr std::string_view AbortAnswer = "@";
 
 // The letters a to z become A to Z; every other byte stays.
 std::string UpperCase(std::string_view text);
-// Trailing blanks (32 only) removed, then a backslash appended unless the text ends in one.
+// The text with a backslash appended unless it ends in one.
+std::string WithBackslash(std::string_view directory);
+// Trailing blanks (32 only) removed, then WithBackslash.
 std::string DirectoryText(std::string_view answer);
 
 // True when the answer holds a comma, a CR or LF (typed as the glyphs of codes 13 and 10) or

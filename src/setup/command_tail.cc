@@ -17,10 +17,7 @@ bool HubModeFor(std::string_view command_tail) {
 }
 
 std::string HubDirectory(std::string_view command_tail, bool hub_mode) {
-  if (!hub_mode) return {};
-  std::string directory(command_tail);
-  if (directory.empty() || directory.back() != '\\') directory += '\\';
-  return directory;
+  return hub_mode ? WithBackslash(command_tail) : std::string();
 }
 
 }  // namespace zelkora

@@ -10,6 +10,7 @@
 #include "console/failure.h"
 #include "setup/file_errors.h"
 #include "setup/file_system.h"
+#include "setup/settings_format.h"
 #include "setup/settings_reader.h"
 
 namespace zelkora {
@@ -21,12 +22,7 @@ constexpr int MaxLinkHops = 40;  // as the kernel allows before ELOOP
 constexpr int TemporaryNameTries = 100;
 
 bool NeedsQuotes(std::string_view text) {
-  return text.find_first_of(",\r\n") != std::string_view::npos;
-}
-
-bool StartsWithQuote(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  return first != std::string_view::npos && text[first] == '"';
+  return text.find_first_of(ValueEnds) != std::string_view::npos;
 }
 
 // "dir/" for "dir/name", "" for a bare name.
@@ -261,8 +257,8 @@ class InPlaceRewrite {
 }  // namespace
 
 bool CanBeWritten(std::string_view text) {
-  if (text.find('\x1a') != std::string_view::npos) return false;
-  return !(NeedsQuotes(text) && text.find('"') != std::string_view::npos);
+  if (text.find(EndOfData) != std::string_view::npos) return false;
+  return !(NeedsQuotes(text) && text.find(Quote) != std::string_view::npos);
 }
 
 std::optional<std::array<std::string, SettingsLineCount>> ReadSettingsValues(
@@ -281,14 +277,14 @@ std::string FormatSettings(const SettingsImage& lines) {
     const std::string& text = lines[n];
     assert(CanBeWritten(text) && "no prompt, no reading and no command tail makes such a line");
     if (NeedsQuotes(text)) {
-      bytes += '"';
+      bytes += Quote;
       bytes += text;
-      bytes += '"';
+      bytes += Quote;
     } else {
-      if (StartsWithQuote(text)) bytes += '\t';  // so that it does not read as quoted
+      if (StartsWithQuote(text)) bytes += Tab;  // so that it does not read as quoted
       bytes += text;
     }
-    bytes += "\r\n";
+    bytes += LineEnd;
   }
   return bytes;
 }

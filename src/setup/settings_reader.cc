@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "setup/settings_format.h"
+
 namespace zelkora {
 namespace {
-
-constexpr char EndOfData = 26;  // Ctrl-Z
 
 // Finds the first of a few bytes in one piece. Each byte's next place is kept, so every
 // byte of the piece is scanned at most once per byte searched for, by memchr.
@@ -38,14 +38,15 @@ class Scanner {
 };
 
 bool IsLeadingSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\0';
+  return c == Blank || c == Tab || c == Nul;
 }
 
 }  // namespace
 
 // The bytes that end a run of value bytes, each found once per piece.
 struct SettingsReader::Stops {
-  explicit Stops(const char* end) : Plain({',', '\r', '\n', '\0'}, end), Quoted({'"', '\0'}, end) {}
+  explicit Stops(const char* end)
+      : Plain({Separator, Cr, Lf, Nul}, end), Quoted({Quote, Nul}, end) {}
   Scanner<4> Plain;
   Scanner<2> Quoted;
 };
@@ -91,8 +92,8 @@ bool SettingsReader::Feed(std::string_view bytes) {
 }
 
 const char* SettingsReader::BeforeValue(const char* p) {
-  if (*p == ' ' || *p == '\0') return p + 1;
-  if (*p == '"') {
+  if (*p == Blank || *p == Nul) return p + 1;
+  if (*p == Quote) {
     state_ = State::Quoted;
     return p + 1;
   }
@@ -104,19 +105,19 @@ const char* SettingsReader::Quoted(const char* p, const char* end, Stops& stops)
   const char* stop = stops.Quoted.Find(p);
   Append(p, stop);
   if (stop == end) return stop;
-  if (*stop == '"') state_ = State::AfterQuote;
+  if (*stop == Quote) state_ = State::AfterQuote;
   return stop + 1;  // the quote, or a dropped NUL
 }
 
 const char* SettingsReader::AfterQuote(const char* p) {
   switch (*p) {
-    case ' ':
-    case '\0':
+    case Blank:
+    case Nul:
       return p + 1;
-    case ',':
+    case Separator:
       EndValue(false, State::BeforeValue);
       return p + 1;
-    case '\r':
+    case Cr:
       EndValue(false, State::AfterLineEnd);
       return p + 1;
     default:
@@ -134,13 +135,13 @@ const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) 
   Append(p, stop);
   if (stop == end) return stop;
   switch (*stop) {
-    case ',':
+    case Separator:
       EndValue(true, State::BeforeValue);
       break;
-    case '\r':
+    case Cr:
       EndValue(true, State::AfterLineEnd);
       break;
-    case '\n':
+    case Lf:
       state_ = State::PlainAfterLineFeed;
       break;
     default:  // a NUL is dropped
@@ -150,15 +151,15 @@ const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) 
 }
 
 const char* SettingsReader::PlainAfterLineFeed(const char* p) {
-  if (*p == '\0' || *p == '\n') return p + 1;
+  if (*p == Nul || *p == Lf) return p + 1;
   state_ = State::Plain;
-  return *p == '\r' ? p + 1 : p;
+  return *p == Cr ? p + 1 : p;
 }
 
 const char* SettingsReader::AfterLineEnd(const char* p) {
-  if (*p == '\0') return p + 1;
+  if (*p == Nul) return p + 1;
   state_ = State::BeforeValue;
-  return *p == '\n' ? p + 1 : p;
+  return *p == Lf ? p + 1 : p;
 }
 
 std::optional<SettingsValues> SettingsReader::Finish() {

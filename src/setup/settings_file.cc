@@ -275,7 +275,9 @@ std::string FormatSettings(const SettingsImage& lines) {
   bytes.reserve(size);
   for (int n = 1; n <= SettingsLineCount; ++n) {
     const std::string& text = lines[n];
-    assert(CanBeWritten(text) && "no prompt, no reading and no command tail makes such a line");
+    // No prompt, no reading and no command tail makes such a line; were one to reach here,
+    // a file that reads back as something else is not written.
+    if (!CanBeWritten(text)) ErrorStop(IllegalFunctionCall);
     if (NeedsQuotes(text)) {
       bytes += Quote;
       bytes += text;

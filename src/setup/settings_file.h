@@ -30,8 +30,8 @@ bool CanBeWritten(std::string_view text);
 // The exact bytes SaveSettings writes. A line holding a comma, CR or LF is written between
 // double quotes; a line whose first character after its blanks is a double quote gets a
 // leading tab (which the reader drops) so that it does not read as quoted; every other
-// line is written byte for byte. Contract: no line holds a byte 26, and no line holding a
-// comma, CR or LF also holds a double quote (CanBeWritten); nothing that a run stores makes one.
+// line is written byte for byte. A line that CanBeWritten refuses (nothing a run stores makes
+// one) stops the run with error 5 (IllegalFunctionCall), so SaveSettings writes nothing.
 std::string FormatSettings(const SettingsImage& lines);
 
 // Fills the 33 settings lines from VELTRANE.INI, or with empty texts when there is no

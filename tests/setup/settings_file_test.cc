@@ -76,9 +76,18 @@ TEST(FormatSettingsTest, WritesEachLineWithCrLfAndQuotesOnlyWhatWouldSplit) {
   EXPECT_EQ(FormatSettings(SettingsImage()), Lines(33, ""));
 }
 
-TEST(FormatSettingsDeathTest, RefusesLinesThatCannotReadBack) {
-  EXPECT_DEBUG_DEATH(FormatSettings(Image({{4, "a\"b,c"}})), "no prompt");
-  EXPECT_DEBUG_DEATH(FormatSettings(Image({{5, "a\x1a"}})), "no prompt");
+// In every build: such a line stops the save before anything is written.
+TEST(FormatSettingsTest, RefusesLinesThatCannotReadBack) {
+  for (const std::string text : {"a\"b,c", "a\x1a", "\"\r"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(StopOf([&] { FormatSettings(Image({{4, text}})); }), 5);
+    MemoryFileSystem files("OLD");
+    SetupState state;
+    state.SettingsLines[4] = text;
+    EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 5);
+    EXPECT_EQ(files.File(), "OLD");
+    EXPECT_EQ(files.StepCount(), 0);
+  }
 }
 
 // What a line reads back as once written: exactly, when it was quoted; otherwise without

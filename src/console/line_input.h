@@ -48,7 +48,7 @@ struct EditEffect {
 EditEffect ApplyKey(LineEdit& edit, KeyPress key);
 
 // Returns the text as edited, blanks included, not upper-cased. Ctrl-C and Ctrl-Break end
-// the run through BreakStop; the end of keyboard input through ErrorStop 62.
+// the run through BreakStop; the end of keyboard input through ErrorStop(InputPastEnd).
 std::string LineInput(Console& console);
 
 }  // namespace zelkora

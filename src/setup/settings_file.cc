@@ -89,7 +89,7 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
   }
   error = files.Close(handle);
   if (error != 0) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
-  if (!values) ErrorStop(62);
+  if (!values) ErrorStop(InputPastEnd);
   return values;
 }
 
@@ -187,7 +187,7 @@ class InPlaceRewrite {
     // A writer of the directory may have put another file there since it was looked at.
     if (status.Kind != FileKind::Regular || status.Device != target_.Status.Device ||
         status.Inode != target_.Status.Inode) {
-      Stop(75);
+      Stop(PathFileAccessError);
     }
 
     std::uint64_t old_size = status.Size;
@@ -303,9 +303,9 @@ void SaveSettings(const SetupState& state, FileSystem& files) {
   const SaveTarget target = FindSaveTarget(files);
   if (target.Exists) {
     // A directory, FIFO or device of that name is never replaced.
-    if (target.Status.Kind != FileKind::Regular) ErrorStop(75);
+    if (target.Status.Kind != FileKind::Regular) ErrorStop(PathFileAccessError);
     // Without any write bit the file is read-only, even to root, who could rename over it.
-    if ((target.Status.Mode & 0222) == 0) ErrorStop(75);
+    if ((target.Status.Mode & 0222) == 0) ErrorStop(PathFileAccessError);
     if (int error = files.CheckWritable(target.Path)) {
       ErrorStop(FileErrorNumber(FileStep::OpenForWriting, error));
     }

@@ -532,6 +532,26 @@ TEST(Renderer, SendsOnlyChangedCellsWithTheShortestMoves) {
             "\rH\x1b[5CW\x1b[72C!\x1b[5H?\r\nab");
 }
 
+// A blank's look is its background alone: blanks in another foreground on the same
+// background need no pen, and a background change for blanks brings the next glyph's
+// foreground along when it changes too.
+TEST(Renderer, ABlankNeedsOnlyItsBackground) {
+  TextScreen screen;
+  RenderState state;
+  screen.ClearScreen();
+  screen.MoveCursor(4, 1);
+  screen.Print("hello world");
+  RenderChanges(screen, state, Charset::Utf8, 25, {true, true});
+  screen.SetColours(14, 0);
+  screen.MoveCursor(4, 1);
+  screen.Print("   ");
+  EXPECT_EQ(RenderChanges(screen, state, Charset::Utf8, 25, {true, true}), "\r   ");
+  screen.SetColours(11, 1);
+  screen.MoveCursor(4, 4);
+  screen.Print(" X");
+  EXPECT_EQ(RenderChanges(screen, state, Charset::Utf8, 25, {true, true}), "\x1b[96;44m X");
+}
+
 TEST(Renderer, CodePage437SendsRawBytesAndWholeBbsPens) {
   struct Case {
     int fg, bg;

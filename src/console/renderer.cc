@@ -244,10 +244,11 @@ class Encoder {
     return charset_ == Charset::Utf8 ? static_cast<int>(GlyphUtf8(code).size()) : 1;
   }
   void AppendGlyph(std::string& out, std::uint8_t code) const {
-    if (charset_ == Charset::Utf8) {
-      out += GlyphUtf8(code);
-    } else {
+    // Printable ASCII is its own UTF-8: most cells skip the table.
+    if (charset_ != Charset::Utf8 || (code >= 32 && code < 127)) {
       out += static_cast<char>(code);
+    } else {
+      out += GlyphUtf8(code);
     }
   }
 
@@ -359,7 +360,7 @@ class Encoder {
       const Cell& cell = target_row[column - 1];
       if (shown_row[column - 1] == cell) continue;
       if (ech_ && cell.Code == Blank && EraseRun(row, column, head, shown_row, out)) continue;
-      Move(head, row, column, shown_row, out);
+      if (head.Row != row || head.Column != column) Move(head, row, column, shown_row, out);
       if (cell.Code == Blank) {
         // The look-ahead only where the pen changes: most blanks follow one in their colours.
         if (head.Bg != cell.Bg) {
@@ -450,6 +451,7 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
   }
   const Encoder encoder(target, visible_rows, charset, abilities);
   std::string out;
+  if (!state.Valid) out.reserve(4096);  // a whole paint: no growing on the way
 
   // A cursor on a row the terminal does not have stays hidden rather than misplaced; a
   // whole paint is not watched by a cursor either.

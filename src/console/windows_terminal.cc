@@ -124,6 +124,7 @@ class WindowsTerminal final : public Terminal {
   }
 
   void Write(std::string_view bytes) override {
+    if (bytes.empty()) return;
     if (!output_console_) {
       while (!bytes.empty()) {
         DWORD written = 0;

@@ -399,6 +399,7 @@ TEST(Renderer, RandomFramesShowExactlyOnEveryKindOfTerminal) {
   for (const Kind& kind : Kinds) {
     SCOPED_TRACE(kind.name);
     std::mt19937 random(20261224);
+    std::string used;  // every erase command the passes sent, so that none goes untested
     for (int visible_rows : {25, 24}) {
       Emulator terminal(visible_rows, kind.charset, kind.erases_in_colour);
       TextScreen screen;
@@ -412,6 +413,7 @@ TEST(Renderer, RandomFramesShowExactlyOnEveryKindOfTerminal) {
             RenderChanges(screen, state, kind.charset, visible_rows, kind.abilities);
         EXPECT_EQ(ControlFault(bytes), "");
         const std::string erases = Erases(bytes);
+        used += erases;
         if (!kind.erases_in_colour) {
           EXPECT_EQ(erases, whole ? "J" : "");
         }
@@ -421,6 +423,13 @@ TEST(Renderer, RandomFramesShowExactlyOnEveryKindOfTerminal) {
         terminal.Feed(bytes);
         ExpectShows(terminal, screen, visible_rows);
       }
+    }
+    if (kind.erases_in_colour) {
+      EXPECT_NE(used.find('J'), std::string::npos);
+      EXPECT_NE(used.find('K'), std::string::npos);
+    }
+    if (kind.erases_in_colour && kind.abilities.EraseCharacters && kind.charset != Charset::Cp437) {
+      EXPECT_NE(used.find('X'), std::string::npos);
     }
   }
 }

@@ -80,6 +80,34 @@ class FileSystem {
   virtual int ProcessId() = 0;
 };
 
+// A handle of a FileSystem that is closed when it goes away, so that no way out (a failure,
+// an exception) leaves it open. Close is the checked close, for where its error counts.
+class FileHandle {
+ public:
+  explicit FileHandle(FileSystem& files) : files_(files) {}
+  ~FileHandle() { Close(); }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  // Where an Open or Create call puts the new handle (one still open is closed first).
+  int& Receive() {
+    Close();
+    return handle_;
+  }
+  int Get() const { return handle_; }
+  // Closes it: 0, or the error of closing; either way nothing is left open.
+  int Close() {
+    if (handle_ < 0) return 0;
+    const int handle = handle_;
+    handle_ = -1;
+    return files_.Close(handle);
+  }
+
+ private:
+  FileSystem& files_;
+  int handle_ = -1;
+};
+
 // The file system of the running process, from the backend chosen at build time.
 std::unique_ptr<FileSystem> MakeFileSystem();
 

@@ -54,16 +54,13 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
   if (error != 0) ErrorStop(FileErrorNumber(FileStep::ExistenceTest, error));
   if (status.Kind != FileKind::Regular) return std::nullopt;
 
-  int handle = -1;
-  error = files.OpenForReading(name, handle);
+  FileHandle handle(files);
+  error = files.OpenForReading(name, handle.Receive());
   if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
   // The name may have changed into a FIFO or device since the test: such is no file.
-  error = files.HandleStatus(handle, status);
-  if (error != 0 || status.Kind != FileKind::Regular) {
-    files.Close(handle);
-    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
-    return std::nullopt;
-  }
+  error = files.HandleStatus(handle.Get(), status);
+  if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+  if (status.Kind != FileKind::Regular) return std::nullopt;
 
   // A first pass only finds whether the file holds 33 values, so that a file that does
   // not (one long line of any size, say) stops at the speed of reading, holding nothing.
@@ -75,11 +72,8 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
     if (keep_values) reader.ReserveExactly(sizes);
     for (std::uint64_t offset = 0;;) {
       std::size_t got = 0;
-      error = files.Read(handle, offset, buffer.get(), ReadBufferSize, got);
-      if (error != 0) {
-        files.Close(handle);
-        ErrorStop(FileErrorNumber(FileStep::Read, error));
-      }
+      error = files.Read(handle.Get(), offset, buffer.get(), ReadBufferSize, got);
+      if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
       offset += got;
       if (got == 0 || !reader.Feed(std::string_view(buffer.get(), got))) break;
     }
@@ -87,7 +81,7 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
     sizes = reader.Sizes();
     if (!values) break;
   }
-  error = files.Close(handle);
+  error = handle.Close();
   if (error != 0) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
   if (!values) ErrorStop(InputPastEnd);
   return values;
@@ -136,31 +130,28 @@ int WriteAll(FileSystem& files, int handle, std::uint64_t offset, std::string_vi
 // The new file beside the old one; a failure closes and removes it.
 class TemporaryFile {
  public:
-  TemporaryFile(FileSystem& files, std::string path, int handle)
+  TemporaryFile(FileSystem& files, std::string path, FileHandle& handle)
       : files_(files), path_(std::move(path)), handle_(handle) {}
 
   [[noreturn]] void Abandon(FileStep step, int error,
                             SourceLocation where = SourceLocation::current()) {
-    if (handle_ >= 0) files_.Close(handle_);
-    handle_ = -1;
+    handle_.Close();
     files_.Remove(path_);
     ErrorStop(FileErrorNumber(step, error), where);
   }
 
   void WriteSyncAndClose(std::string_view bytes) {
-    if (int error = WriteAll(files_, handle_, 0, bytes)) Abandon(FileStep::Write, error);
-    if (int error = files_.Sync(handle_)) Abandon(FileStep::Flush, error);
-    int error = files_.Close(handle_);
-    handle_ = -1;
-    if (error != 0) Abandon(FileStep::CloseAfterWriting, error);
+    if (int error = WriteAll(files_, handle_.Get(), 0, bytes)) Abandon(FileStep::Write, error);
+    if (int error = files_.Sync(handle_.Get())) Abandon(FileStep::Flush, error);
+    if (int error = handle_.Close()) Abandon(FileStep::CloseAfterWriting, error);
   }
 
-  int Handle() const { return handle_; }
+  int Handle() const { return handle_.Get(); }
 
  private:
   FileSystem& files_;
   std::string path_;
-  int handle_;
+  FileHandle& handle_;
 };
 
 // Rewrites the existing file through one handle, so that a failure leaves its old bytes:
@@ -176,14 +167,15 @@ class TemporaryFile {
 class InPlaceRewrite {
  public:
   InPlaceRewrite(FileSystem& files, const SaveTarget& target, std::string copy)
-      : files_(files), target_(target), copy_(std::move(copy)) {}
+      : files_(files), target_(target), copy_(std::move(copy)), handle_(files) {}
 
   void Run(std::string_view bytes) {
-    if (int error = files_.OpenForRewriting(target_.Path, handle_)) {
+    if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
       Stop(FileStep::RewriteInPlace, error);
     }
     FileStatus status;
-    if (int error = files_.HandleStatus(handle_, status)) Stop(FileStep::RewriteInPlace, error);
+    if (int error = files_.HandleStatus(handle_.Get(), status))
+      Stop(FileStep::RewriteInPlace, error);
     // A writer of the directory may have put another file there since it was looked at.
     if (status.Kind != FileKind::Regular || status.Device != target_.Status.Device ||
         status.Inode != target_.Status.Inode) {
@@ -195,7 +187,8 @@ class InPlaceRewrite {
                       '\0');
     for (std::size_t have = 0; have < saved.size();) {
       std::size_t got = 0;
-      if (int error = files_.Read(handle_, have, saved.data() + have, saved.size() - have, got)) {
+      if (int error =
+              files_.Read(handle_.Get(), have, saved.data() + have, saved.size() - have, got)) {
         Stop(FileStep::ReadBack, error);
       }
       if (got == 0) {  // cut short since it was looked at: this is its old length
@@ -206,22 +199,20 @@ class InPlaceRewrite {
     }
 
     if (bytes.size() > old_size) {
-      if (int error = WriteAll(files_, handle_, old_size, bytes.substr(old_size))) {
+      if (int error = WriteAll(files_, handle_.Get(), old_size, bytes.substr(old_size))) {
         Restore(FileStep::Write, error, saved, old_size);
       }
     }
-    if (int error = WriteAll(files_, handle_, 0, bytes.substr(0, saved.size()))) {
+    if (int error = WriteAll(files_, handle_.Get(), 0, bytes.substr(0, saved.size()))) {
       Restore(FileStep::Write, error, saved, old_size);
     }
-    if (int error = files_.Sync(handle_)) Restore(FileStep::Flush, error, saved, old_size);
+    if (int error = files_.Sync(handle_.Get())) Restore(FileStep::Flush, error, saved, old_size);
 
     if (bytes.size() < old_size) {
-      if (int error = files_.Truncate(handle_, bytes.size())) Stop(FileStep::Truncate, error);
-      if (int error = files_.Sync(handle_)) Stop(FileStep::Flush, error);
+      if (int error = files_.Truncate(handle_.Get(), bytes.size())) Stop(FileStep::Truncate, error);
+      if (int error = files_.Sync(handle_.Get())) Stop(FileStep::Flush, error);
     }
-    int error = files_.Close(handle_);
-    handle_ = -1;
-    if (error != 0) Stop(FileStep::CloseAfterWriting, error);
+    if (int error = handle_.Close()) Stop(FileStep::CloseAfterWriting, error);
     if (!copy_.empty()) files_.Remove(copy_);
   }
 
@@ -229,9 +220,9 @@ class InPlaceRewrite {
   [[noreturn]] void Restore(FileStep step, int error, std::string_view saved,
                             std::uint64_t old_size,
                             SourceLocation where = SourceLocation::current()) {
-    int restore_error = WriteAll(files_, handle_, 0, saved);
-    if (restore_error == 0) restore_error = files_.Truncate(handle_, old_size);
-    if (restore_error == 0) restore_error = files_.Sync(handle_);
+    int restore_error = WriteAll(files_, handle_.Get(), 0, saved);
+    if (restore_error == 0) restore_error = files_.Truncate(handle_.Get(), old_size);
+    if (restore_error == 0) restore_error = files_.Sync(handle_.Get());
     Stop(FileErrorNumber(step, error), where, restore_error != 0);
   }
 
@@ -242,8 +233,7 @@ class InPlaceRewrite {
 
   [[noreturn]] void Stop(int number, SourceLocation where = SourceLocation::current(),
                          bool keep_copy = false) {
-    if (handle_ >= 0) files_.Close(handle_);
-    handle_ = -1;
+    handle_.Close();
     if (!copy_.empty() && !keep_copy) files_.Remove(copy_);
     ErrorStop(number, where);
   }
@@ -251,7 +241,7 @@ class InPlaceRewrite {
   FileSystem& files_;
   const SaveTarget& target_;
   std::string copy_;
-  int handle_ = -1;
+  FileHandle handle_;
 };
 
 }  // namespace
@@ -314,12 +304,12 @@ void SaveSettings(const SetupState& state, FileSystem& files) {
   const std::string directory = DirectoryPrefix(target.Path);
   const std::string base = target.Path.substr(directory.size());
   std::string temporary;
-  int handle = -1;
+  FileHandle handle(files);
   int error = EEXIST;
   for (int n = 0; n < TemporaryNameTries && error == EEXIST; ++n) {
     temporary = directory + base + "." + std::to_string(files.ProcessId()) + "-" +
                 std::to_string(n) + ".tmp";
-    error = files.CreateNew(temporary, 0666, handle);
+    error = files.CreateNew(temporary, 0666, handle.Receive());
   }
   if (error != 0) {
     // The directory refuses a new name, or has no room for one, but the file itself may be
@@ -363,10 +353,10 @@ void SaveSettings(const SetupState& state, FileSystem& files) {
   // The new file is in place. Only an I/O error from the directory's flush means that the
   // rename may not be on disk; a directory that cannot be opened (no read right) or flushed
   // (a file system without directory flushes) leaves a save that succeeded.
-  int directory_handle = -1;
-  if (files.OpenDirectory(directory.empty() ? "." : directory, directory_handle) == 0) {
-    error = files.Sync(directory_handle);
-    files.Close(directory_handle);
+  FileHandle directory_handle(files);
+  if (files.OpenDirectory(directory.empty() ? "." : directory, directory_handle.Receive()) == 0) {
+    error = files.Sync(directory_handle.Get());
+    directory_handle.Close();
     if (error == EIO) ErrorStop(FileErrorNumber(FileStep::FlushDirectory, error));
   }
 }

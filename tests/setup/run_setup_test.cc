@@ -240,7 +240,7 @@ TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
 }
 
 // An allocation that fails while the file is read or written is reported like every other
-// failure: error 7, the terminal restored, the old file kept.
+// failure: error 7, the terminal restored, the old file kept and closed.
 TEST(RunSetup, RunningOutOfMemoryIsReportedAndKeepsTheFile) {
   const std::string before = IniBytes(TypicalRunLines());
   for (const char* step : {"Read", "Write"}) {
@@ -260,6 +260,7 @@ TEST(RunSetup, RunningOutOfMemoryIsReportedAndKeepsTheFile) {
     EXPECT_NE(rig.terminal.Output().find("Out of memory in module ZELKORA  at address "),
               std::string::npos);
     EXPECT_EQ(rig.terminal.Restores(), 1);
+    EXPECT_EQ(files.OpenHandles(), 0) << "the exception closed the file on its way";
   }
 }
 

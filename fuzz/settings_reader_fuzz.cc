@@ -20,7 +20,7 @@ using Values = std::array<std::string, SettingsLineCount>;
 constexpr char EndOfData = 26;
 
 // The reading rules, one byte at a time, as slow and plain as possible.
-std::optional<Values> ModelRead(std::string_view raw) {
+std::optional<SettingsImage> ModelRead(std::string_view raw) {
   std::string data;
   for (char c : raw.substr(0, raw.find(EndOfData))) {
     if (c != '\0') data += c;
@@ -77,7 +77,9 @@ std::optional<Values> ModelRead(std::string_view raw) {
     const std::size_t last = value.find_last_not_of(' ');
     value.erase(last == std::string::npos ? 0 : last + 1);
   }
-  return values;
+  SettingsImage image;
+  for (int line = 1; line <= SettingsLineCount; ++line) image[line] = std::move(values[line - 1]);
+  return image;
 }
 
 bool NeedsQuotes(std::string_view value) {
@@ -107,21 +109,17 @@ std::string WrittenLine(std::string_view value) {
   return line + "\r\n";
 }
 
-void CheckWriterRoundTrip(const Values& values) {
-  SettingsImage lines;
+void CheckWriterRoundTrip(const SettingsImage& lines) {
   std::string expected_file;
-  for (int line = 1; line <= SettingsLineCount; ++line) {
-    lines[line] = values[line - 1];
-    expected_file += WrittenLine(values[line - 1]);
-  }
+  for (const std::string& line : lines) expected_file += WrittenLine(line);
   const std::string file = FormatSettings(lines);
   FuzzCheck(file == expected_file, "a line not written in its documented form");
-  const std::optional<Values> back = ReadSettingsValues(file);
+  const std::optional<SettingsImage> back = ReadSettingsValues(file);
   FuzzCheck(back.has_value(), "a written file does not read back 33 values");
-  for (int i = 0; i < SettingsLineCount; ++i) {
-    const std::string& value = values[i];
+  for (int line = 1; line <= SettingsLineCount; ++line) {
+    const std::string& value = lines[line];
     const std::string expected = NeedsQuotes(value) ? value : Trimmed(value);
-    FuzzCheck((*back)[i] == expected, "a written line reads back as another value");
+    FuzzCheck((*back)[line] == expected, "a written line reads back as another value");
   }
 }
 
@@ -131,7 +129,7 @@ void CheckWriterRoundTrip(const Values& values) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zelkora;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<Values> values = ReadSettingsValues(bytes);
+  const std::optional<SettingsImage> values = ReadSettingsValues(bytes);
   FuzzCheck(values == ModelRead(bytes), "the reader disagrees with the reading rules");
   if (values) CheckWriterRoundTrip(*values);
   return 0;

@@ -64,8 +64,7 @@ void CheckWrittenFile(const std::string& file, const CommandLine& command_line, 
     FuzzCheck(file.size() >= 2 && file.substr(file.size() - 2) == "\r\n",
               "a written file not ended by CR LF");
   }
-  SettingsImage lines;
-  for (int line = 1; line <= SettingsLineCount; ++line) lines[line] = (*values)[line - 1];
+  const SettingsImage& lines = *values;
   FuzzCheck(ReadSettingsValues(FormatSettings(lines)) == values,
             "the values read from a written file do not write and read back as themselves");
   FuzzCheck(lines[2] == (hub ? "HUB" : "NODE"), "line 2 is not the role of the run");

@@ -45,7 +45,7 @@ std::unique_ptr<char, AlignedFree> PageAlignedBuffer(std::size_t size) {
 }
 
 // Reads VELTRANE.INI; nullopt when there is no ordinary file of that name.
-std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
+std::optional<SettingsImage> ReadSettingsFile(FileSystem& files) {
   const std::string name(SettingsFileName);
   FileStatus status;
   int error = files.Status(name, status);
@@ -65,7 +65,7 @@ std::optional<SettingsValues> ReadSettingsFile(FileSystem& files) {
   // A first pass only finds whether the file holds 33 values, so that a file that does
   // not (one long line of any size, say) stops at the speed of reading, holding nothing.
   auto buffer = PageAlignedBuffer(ReadBufferSize);
-  std::optional<SettingsValues> values;
+  std::optional<SettingsImage> values;
   SettingsSizes sizes{};
   for (bool keep_values : {false, true}) {
     SettingsReader reader(status.Size, keep_values);
@@ -251,7 +251,7 @@ bool CanBeWritten(std::string_view text) {
   return !(NeedsQuotes(text) && text.find(Quote) != std::string_view::npos);
 }
 
-std::optional<std::array<std::string, SettingsLineCount>> ReadSettingsValues(
+std::optional<SettingsImage> ReadSettingsValues(
     std::string_view data) {
   SettingsReader reader(data.size());
   reader.Feed(data);
@@ -282,10 +282,8 @@ std::string FormatSettings(const SettingsImage& lines) {
 }
 
 void LoadSettings(SetupState& state, FileSystem& files) {
-  std::optional<SettingsValues> values = ReadSettingsFile(files);
-  for (int n = 1; n <= SettingsLineCount; ++n) {
-    state.SettingsLines[n] = values ? std::move((*values)[n - 1]) : std::string();
-  }
+  std::optional<SettingsImage> values = ReadSettingsFile(files);
+  state.SettingsLines = values ? std::move(*values) : SettingsImage();
 }
 
 void SaveSettings(const SetupState& state, FileSystem& files) {

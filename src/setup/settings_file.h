@@ -21,7 +21,7 @@ constexpr std::string_view SettingsFileName = "VELTRANE.INI";
 
 // The first 33 values of `data` by the reading rules; nullopt when the data ends before
 // the 33rd value begins (error 62).
-std::optional<std::array<std::string, SettingsLineCount>> ReadSettingsValues(std::string_view data);
+std::optional<SettingsImage> ReadSettingsValues(std::string_view data);
 
 // Whether some writing of `text` as a line reads back as it (up to the blanks and tabs the
 // reader trims): false for a byte 26, or a double quote together with a comma, CR or LF.

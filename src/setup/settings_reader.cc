@@ -127,7 +127,7 @@ const char* SettingsReader::AfterQuote(const char* p) {
 }
 
 const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) {
-  if (keep_values_ && values_[count_].empty()) {
+  if (keep_values_ && Current().empty()) {
     while (p < end && IsLeadingSpace(*p)) ++p;
     if (p == end) return p;
   }
@@ -162,7 +162,7 @@ const char* SettingsReader::AfterLineEnd(const char* p) {
   return *p == Lf ? p + 1 : p;
 }
 
-std::optional<SettingsValues> SettingsReader::Finish() {
+std::optional<SettingsImage> SettingsReader::Finish() {
   switch (state_) {
     case State::Quoted:
     case State::AfterQuote:
@@ -185,7 +185,7 @@ void SettingsReader::Append(const char* from, const char* to) {
   if (length == 0) return;
   sizes_[count_] += length;
   if (!keep_values_) return;
-  std::string& value = values_[count_];
+  std::string& value = Current();
   if (have_exact_ && value.capacity() < exact_[count_] && exact_[count_] < value.max_size()) {
     value.reserve(static_cast<std::size_t>(exact_[count_]));
   }
@@ -204,7 +204,7 @@ void SettingsReader::Append(const char* from, const char* to) {
 }
 
 void SettingsReader::EndValue(bool trim, State next) {
-  std::string& value = values_[count_];
+  std::string& value = Current();
   if (trim) {
     std::size_t last = value.find_last_not_of(' ');
     value.resize(last == std::string::npos ? 0 : last + 1);

@@ -19,7 +19,6 @@
 
 namespace zelkora {
 
-using SettingsValues = std::array<std::string, SettingsLineCount>;
 using SettingsSizes = std::array<std::uint64_t, SettingsLineCount>;
 
 class SettingsReader {
@@ -35,7 +34,7 @@ class SettingsReader {
   bool Feed(std::string_view bytes);
   // The end of the data: the 33 values (empty ones unless kept), or nullopt when it came
   // before the 33rd began.
-  std::optional<SettingsValues> Finish();
+  std::optional<SettingsImage> Finish();
 
   // The bytes each value took before trimming, as far as the data was fed.
   const SettingsSizes& Sizes() const { return sizes_; }
@@ -67,6 +66,8 @@ class SettingsReader {
   const char* PlainAfterLineFeed(const char* p);
   const char* AfterLineEnd(const char* p);
 
+  // The value being read: number count_ + 1.
+  std::string& Current() { return values_[count_ + 1]; }
   void Append(const char* from, const char* to);
   void EndValue(bool trim, State next);
 
@@ -77,7 +78,7 @@ class SettingsReader {
   bool ended_ = false;           // a byte 26 was seen
   State state_ = State::BeforeValue;
   int count_ = 0;  // values complete
-  SettingsValues values_;
+  SettingsImage values_;
   SettingsSizes sizes_{};
   SettingsSizes exact_{};
   bool have_exact_ = false;

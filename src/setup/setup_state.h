@@ -12,11 +12,15 @@ namespace zelkora {
 constexpr int SettingsLineCount = 33;
 constexpr int DoorCount = 27;
 
-// The 33 lines of VELTRANE.INI, numbered 1 to 33 as in the file.
+// The 33 lines of VELTRANE.INI, numbered 1 to 33 as in the file: the one type for them,
+// read, kept and written alike.
 class SettingsImage {
  public:
   std::string& operator[](int line) { return lines_.at(line - 1); }
   const std::string& operator[](int line) const { return lines_.at(line - 1); }
+  // Lines 1 to 33 in order.
+  auto begin() const { return lines_.begin(); }
+  auto end() const { return lines_.end(); }
   friend bool operator==(const SettingsImage&, const SettingsImage&) = default;
 
  private:

@@ -15,8 +15,8 @@ namespace {
 TEST(Cp437Run, GlyphsGoOutAsSingleBytesAndTypedCodesReachTheFile) {
   PtyHarness h;
   h.SetEnv("ZELKORA_CHARSET", "cp437");
-  std::array<std::string, 33> lines = TypicalRunLines();
-  lines[2] = "C:\\\x82T\\";  // é
+  SettingsImage lines = TypicalRunLines();
+  lines[3] = "C:\\\x82T\\";  // é
   h.WriteIni(IniBytes(lines));
   h.Start();
   auto answer = [&](int row, int column, std::string_view keys) {
@@ -48,8 +48,8 @@ TEST(Cp437Run, GlyphsGoOutAsSingleBytesAndTypedCodesReachTheFile) {
   EXPECT_NE(output.find('\xFB'), std::string::npos) << "door 1's mark";
   EXPECT_EQ(output.find("\xE2\x88\x9A"), std::string::npos) << "no UTF-8 for the mark";
   EXPECT_EQ(output.find("\xC3\xA9"), std::string::npos) << "no UTF-8 for é";
-  lines[0] = "VELT13";
-  lines[3] = "D:\\\x82\\";
+  lines[1] = "VELT13";
+  lines[4] = "D:\\\x82\\";
   EXPECT_EQ(h.IniFile(), IniBytes(lines));
 }
 

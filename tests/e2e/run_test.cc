@@ -21,7 +21,6 @@
 namespace zelkora {
 namespace {
 
-using Lines = std::array<std::string, 33>;
 
 // The terminal's index of a PC palette colour: PC bits are blue, green, red; the
 // terminal's red, green, blue.
@@ -222,14 +221,14 @@ TEST_F(RunTest, HubRunSkipsTheIdAndOffersTheHubDoors) {
   WaitForMark(27, 0xFB);
   h.Type("x\r");
   EXPECT_EQ(PressKeyToEnd(), 0);
-  Lines expected;
-  expected[0] = "VELTRANE.ALL";
-  expected[1] = "HUB";
-  expected[2] = "C:\\IN\\";
-  expected[3] = "C:\\OUT\\";
-  expected[4] = "C:\\LOG\\";
-  expected[5] = "C:\\HUB\\";
-  expected[32] = "SLOTS|SLOTS.CFG|C:\\SLOTS\\";
+  SettingsImage expected;
+  expected[1] = "VELTRANE.ALL";
+  expected[2] = "HUB";
+  expected[3] = "C:\\IN\\";
+  expected[4] = "C:\\OUT\\";
+  expected[5] = "C:\\LOG\\";
+  expected[6] = "C:\\HUB\\";
+  expected[33] = "SLOTS|SLOTS.CFG|C:\\SLOTS\\";
   EXPECT_EQ(h.IniFile(), IniBytes(expected));
 }
 
@@ -256,11 +255,11 @@ TEST_F(RunTest, SecondRunKeepsEntriesAndChangesTheDoors) {
   WaitForMark(24, 0xFB);
   h.Type("x\r");
   EXPECT_EQ(PressKeyToEnd(), 0);
-  Lines expected = TypicalRunLines();
-  expected[3] = "D:\\NEW OUT\\";
-  expected[6] = "";
-  expected[7] = "LANTERN||C:\\LANTERN\\";
-  expected[29] = "LEXICON|LEX.CFG|C:\\LEX\\";
+  SettingsImage expected = TypicalRunLines();
+  expected[4] = "D:\\NEW OUT\\";
+  expected[7] = "";
+  expected[8] = "LANTERN||C:\\LANTERN\\";
+  expected[30] = "LEXICON|LEX.CFG|C:\\LEX\\";
   EXPECT_EQ(h.IniFile(), IniBytes(expected));
 }
 
@@ -363,9 +362,9 @@ TEST_F(RunTest, QuotedValueWithACommaSurvivesARunThatKeepsEverything) {
   const std::optional<std::string> after = h.IniFile();
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, before);
-  Lines expected = TypicalRunLines();
-  expected[2] = "C:\\A,B\\";
-  EXPECT_EQ(ReadSettingsValues(*after), std::optional<Lines>(expected));
+  SettingsImage expected = TypicalRunLines();
+  expected[3] = "C:\\A,B\\";
+  EXPECT_EQ(ReadSettingsValues(*after), std::optional<SettingsImage>(expected));
 }
 
 }  // namespace

@@ -20,29 +20,17 @@
 #include "setup/settings_file.h"
 #include "setup/temp_directory.h"
 #include "support/memory_file_system.h"
+#include "support/settings_text.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
-
-std::string Lines(int count, const std::string& text) {
-  std::string bytes;
-  for (int n = 0; n < count; ++n) bytes += text + "\r\n";
-  return bytes;
-}
 
 SettingsImage LoadFrom(FileSystem& files) {
   SetupState state;
   state.SettingsLines[1] = "not loaded";
   LoadSettings(state, files);
   return state.SettingsLines;
-}
-
-SetupState NewState() {
-  SetupState state;
-  state.SettingsLines[1] = "VELT321";
-  state.SettingsLines[2] = "NODE";
-  return state;
 }
 
 class RealFileTest : public testing::Test {
@@ -88,11 +76,12 @@ TEST_F(RealFileTest, NamesThatAreNoOrdinaryFileLoadAsNoFileAndAreNeverReplaced) 
     c.make();
     const std::vector<std::string> names = NamesUnder(".");
     EXPECT_EQ(LoadFrom(*files_), SettingsImage()) << c.name;
-    EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), *files_); }), c.save) << c.name;
+    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), *files_); }), c.save) << c.name;
     if (c.save) {
       EXPECT_EQ(NamesUnder("."), names) << c.name << ": nothing created";
     } else {
-      EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NewState().SettingsLines)) << c.name;
+      EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NumberedState("VELT").SettingsLines))
+          << c.name;
     }
   }
   // The last case left a dangling link, whose file the save created.
@@ -132,10 +121,10 @@ TEST_F(RealFileTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   std::filesystem::create_symlink("conf/real.ini", "VELTRANE.INI");
   EXPECT_EQ(LoadFrom(*files_)[33], "OLD");
 
-  SaveSettings(NewState(), *files_);
+  SaveSettings(NumberedState("VELT"), *files_);
   EXPECT_TRUE(std::filesystem::is_symlink("VELTRANE.INI"));
   EXPECT_EQ(std::filesystem::read_symlink("VELTRANE.INI"), "conf/real.ini");
-  EXPECT_EQ(ReadFile("conf/real.ini"), FormatSettings(NewState().SettingsLines));
+  EXPECT_EQ(ReadFile("conf/real.ini"), FormatSettings(NumberedState("VELT").SettingsLines));
   struct stat st;
   ASSERT_EQ(::stat("conf/real.ini", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the old file's mode";
@@ -151,7 +140,7 @@ TEST_F(RealFileTest, AFileWithoutWriteBitsLoadsAndIsNeverWrittenEvenByRoot) {
   WriteFile("VELTRANE.INI", old_bytes);
   ASSERT_EQ(::chmod("VELTRANE.INI", 0444), 0);
   EXPECT_EQ(LoadFrom(*files_)[1], "KEEP");
-  EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), *files_); }), 75);
+  EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), *files_); }), 75);
   EXPECT_EQ(ReadFile("VELTRANE.INI"), old_bytes);
   EXPECT_EQ(NamesUnder("."), std::vector<std::string>{"VELTRANE.INI"});
 }
@@ -163,9 +152,9 @@ TEST_F(RealFileTest, ADirectoryThatRefusesNewFilesGetsTheFileRewrittenInPlace) {
   // Root may create files anywhere, so the directory's refusal is injected.
   FaultyFileSystem refusing(*files_);
   refusing.FailStep(3, EACCES);
-  SaveSettings(NewState(), refusing);
+  SaveSettings(NumberedState("VELT"), refusing);
   ASSERT_TRUE(refusing.Steps()[2].starts_with("CreateNew"));
-  EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NewState().SettingsLines));
+  EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NumberedState("VELT").SettingsLines));
   struct stat after;
   ASSERT_EQ(::stat("VELTRANE.INI", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, rewritten";
@@ -190,7 +179,7 @@ TEST_F(RealFileTest, AFileOrLinkSwappedInBeforeAnInPlaceRewriteIsNeverWritten) {
         std::filesystem::copy_file("elsewhere", "VELTRANE.INI");
       }
     });
-    EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), refusing); }), 75) << link;
+    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), refusing); }), 75) << link;
     ASSERT_TRUE(refusing.Steps()[2].starts_with("CreateNew"));
     EXPECT_EQ(ReadFile("elsewhere"), "not settings") << link;
     EXPECT_EQ(ReadFile("VELTRANE.INI"), "not settings") << link;
@@ -212,7 +201,7 @@ TEST_F(RealFileTest, OddAndLargeContentsLoadByTheRulesOrStopWith62) {
     std::optional<int> stop = StopOf([&] { LoadSettings(state, *files_); });
     if (expected) {
       EXPECT_EQ(stop, std::nullopt);
-      for (int n = 1; n <= 33; ++n) ASSERT_EQ(state.SettingsLines[n], (*expected)[n - 1]);
+      for (int n = 1; n <= 33; ++n) ASSERT_EQ(state.SettingsLines[n], (*expected)[n]);
     } else {
       EXPECT_EQ(stop, 62);
     }
@@ -266,7 +255,7 @@ TEST_F(RealFileTest, AFullFileSystemStopsWith61AndKeepsTheOldFile) {
     std::string block(4096, 'f');
     for (int n = 0; n < 64 && filler; ++n) filler.write(block.data(), block.size());
   }
-  SetupState state = NewState();
+  SetupState state = NumberedState("VELT");
   for (int n = 3; n <= 33; ++n) state.SettingsLines[n] = std::string(300, 'N');
   EXPECT_EQ(StopOf([&] { SaveSettings(state, *files_); }), 61);
   EXPECT_EQ(ReadFile("VELTRANE.INI"), old_bytes);

@@ -14,8 +14,6 @@
 namespace zelkora {
 namespace {
 
-using Lines = std::array<std::string, 33>;
-
 TEST(RunSetup, TypicalFirstRunCreatesTheFileAndEndsLightGreyOnBlack) {
   ScreenRig rig(TypicalRunKeys);
   const RunResult result = RunWhole(rig, std::nullopt);
@@ -31,18 +29,18 @@ TEST(RunSetup, TypicalFirstRunCreatesTheFileAndEndsLightGreyOnBlack) {
   EXPECT_EQ(screen.Column(), 1);
 }
 
-// Lines 1 (hub mode), 2 and 6 come from the mode and the tail, whatever the file held.
+// SettingsImage 1 (hub mode), 2 and 6 come from the mode and the tail, whatever the file held.
 TEST(RunSetup, ModeSetsLinesOneTwoAndSix) {
-  Lines hub_file = TypicalRunLines();
-  hub_file[0] = "VELTRANE.ALL";
-  hub_file[1] = "HUB";
-  hub_file[5] = "C:\\OLDHUB\\";
-  Lines node_file = TypicalRunLines();
-  node_file[5] = "JUNK";
+  SettingsImage hub_file = TypicalRunLines();
+  hub_file[1] = "VELTRANE.ALL";
+  hub_file[2] = "HUB";
+  hub_file[6] = "C:\\OLDHUB\\";
+  SettingsImage node_file = TypicalRunLines();
+  node_file[6] = "JUNK";
   struct {
     const char* name;
     std::string command_line;
-    Lines file;
+    SettingsImage file;
     const char* keys;  // settings answers: Enter keeps; a hub run has no ID prompt
     std::string line1, line2, line6;
   } cases[] = {
@@ -59,10 +57,10 @@ TEST(RunSetup, ModeSetsLinesOneTwoAndSix) {
     const RunResult result =
         RunWhole(std::string("\r") + c.keys + "x\r ", IniBytes(c.file), c.command_line);
     ASSERT_EQ(result.Status, 0);
-    Lines expected = c.file;
-    expected[0] = c.line1;
-    expected[1] = c.line2;
-    expected[5] = c.line6;
+    SettingsImage expected = c.file;
+    expected[1] = c.line1;
+    expected[2] = c.line2;
+    expected[6] = c.line6;
     EXPECT_EQ(result.File, IniBytes(expected));
   }
 }
@@ -71,23 +69,23 @@ TEST(RunSetup, HubRunGoesStraightToTheInboundPromptAndOffersDoors25To27) {
   const RunResult result = RunWhole("\rc:\\in\rc:\\out\rc:\\log\r25\rsd.cfg\rc:\\sd\r27\r\r\rx\r ",
                                     std::nullopt, "c:\\hub");
   ASSERT_EQ(result.Status, 0);
-  Lines expected;
-  expected[0] = "VELTRANE.ALL";
-  expected[1] = "HUB";
-  expected[2] = "C:\\IN\\";
-  expected[3] = "C:\\OUT\\";
-  expected[4] = "C:\\LOG\\";
-  expected[5] = "C:\\HUB\\";
-  expected[30] = "SCRNDRW|SD.CFG|C:\\SD\\";
-  expected[32] = "SLOTS||\\";
+  SettingsImage expected;
+  expected[1] = "VELTRANE.ALL";
+  expected[2] = "HUB";
+  expected[3] = "C:\\IN\\";
+  expected[4] = "C:\\OUT\\";
+  expected[5] = "C:\\LOG\\";
+  expected[6] = "C:\\HUB\\";
+  expected[31] = "SCRNDRW|SD.CFG|C:\\SD\\";
+  expected[33] = "SLOTS||\\";
   EXPECT_EQ(result.File, IniBytes(expected));
 }
 
 TEST(RunSetup, HubOnlyEntriesOutsideHubModeAreKeptAndCount) {
-  Lines file = TypicalRunLines();
-  file[6] = "";
-  file[30] = "SCRNDRW|A|C:\\A\\";
-  file[32] = "SLOTS|B|C:\\B\\";
+  SettingsImage file = TypicalRunLines();
+  file[7] = "";
+  file[31] = "SCRNDRW|A|C:\\A\\";
+  file[33] = "SLOTS|B|C:\\B\\";
   // 25 to 27 change nothing, and X finishes on the unseen entries.
   const RunResult result = RunWhole("\r\r\r\r\r25\r26\r27\rx\r ", IniBytes(file));
   ASSERT_EQ(result.Status, 0);
@@ -109,15 +107,15 @@ TEST(RunSetup, FinishingWithNoDoorBringsTheScreenBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Lines file = TypicalRunLines();
-    file[6] = c.door1_before;
+    SettingsImage file = TypicalRunLines();
+    file[7] = c.door1_before;
     const std::string before = IniBytes(file);
     const RunResult result = RunWhole(std::string("\r\r\r\r\r") + c.door_keys, before);
     EXPECT_EQ(result.Status, 0);
-    Lines expected = file;
+    SettingsImage expected = file;
     if (c.written) {
-      expected[6] = c.door1_after;
-      expected[7] = c.door2_after;
+      expected[7] = c.door1_after;
+      expected[8] = c.door2_after;
     }
     EXPECT_EQ(result.File, IniBytes(expected));
   }
@@ -215,8 +213,8 @@ TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
       ASSERT_TRUE(result.File);
       const auto values = ReadSettingsValues(*result.File);
       ASSERT_TRUE(values);
-      EXPECT_EQ((*values)[5], *c.line6);
-      EXPECT_EQ((*values)[6], TypicalRunLines()[6]);
+      EXPECT_EQ((*values)[6], *c.line6);
+      EXPECT_EQ((*values)[7], TypicalRunLines()[7]);
       continue;
     }
     EXPECT_EQ(result.Status, 255);
@@ -322,8 +320,8 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBack) {
     EXPECT_TRUE(rest.empty());
     const auto values = ReadSettingsValues(*result.File);
     ASSERT_TRUE(values);
-    for (int line = 0; line < 33; ++line) {
-      EXPECT_EQ((*values)[line], written[line]) << "line " << line + 1 << " of\n" << *result.File;
+    for (int line = 1; line <= 33; ++line) {
+      EXPECT_EQ((*values)[line], written[line - 1]) << "line " << line << " of\n" << *result.File;
     }
   }
 }

@@ -16,21 +16,10 @@
 #include "setup/settings_file.h"
 #include "setup/temp_directory.h"
 #include "support/memory_file_system.h"
+#include "support/settings_text.h"
 
 namespace zelkora {
 namespace {
-
-std::string Lines(int count, const std::string& text) {
-  std::string bytes;
-  for (int n = 0; n < count; ++n) bytes += text + std::to_string(n) + "\r\n";
-  return bytes;
-}
-
-SetupState NewState() {
-  SetupState state;
-  for (int n = 1; n <= 33; ++n) state.SettingsLines[n] = "NEW," + std::to_string(n) + " LINE";
-  return state;
-}
 
 enum class Scenario { OverFile, WithoutFile, ThroughLink };
 
@@ -60,7 +49,7 @@ int SaveInChild(int kill_step, bool after, std::size_t write_limit, bool refuse 
       if (step == kill_step && is_after == after) ::kill(::getpid(), SIGKILL);
     });
     try {
-      SaveSettings(NewState(), files);
+      SaveSettings(NumberedState("NEW,", " LINE"), files);
     } catch (const Failure&) {
       std::_Exit(2);
     }
@@ -74,8 +63,8 @@ int SaveInChild(int kill_step, bool after, std::size_t write_limit, bool refuse 
 TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
   TempDirectory directory;
   auto posix = MakeFileSystem();
-  const std::string old_bytes = Lines(33, "OLD SETTINGS ");
-  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  const std::string old_bytes = NumberedLines(33, "OLD SETTINGS ");
+  const std::string new_bytes = FormatSettings(NumberedState("NEW,", " LINE").SettingsLines);
   int runs = 0;
   std::set<std::string> points;
   int leftovers = 0;
@@ -86,7 +75,7 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
       Prepare(directory, scenario, old_bytes);
       FaultyFileSystem probe(*posix);
       probe.SetWriteLimit(write_limit);
-      SaveSettings(NewState(), probe);
+      SaveSettings(NumberedState("NEW,", " LINE"), probe);
       const std::vector<std::string> steps = probe.Steps();
       int rename_step = 0;
       for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -161,12 +150,13 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
 TEST(SettingsCrashTest, AKilledInPlaceSaveLeavesOldOrNewValuesOrACompleteCopy) {
   TempDirectory directory;
   auto posix = MakeFileSystem();
-  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  const std::string new_bytes = FormatSettings(NumberedState("NEW,", " LINE").SettingsLines);
   const auto new_values = ReadSettingsValues(new_bytes);
   int runs = 0;
   int mixes = 0;
   for (bool refuse : {false, true}) {
-    for (const std::string& old_bytes : {Lines(33, "O"), Lines(33, "OLD SETTINGS LINE ")}) {
+    for (const std::string& old_bytes :
+         {NumberedLines(33, "O"), NumberedLines(33, "OLD SETTINGS LINE ")}) {
       const auto old_values = ReadSettingsValues(old_bytes);
       for (std::size_t write_limit : {std::size_t{0}, std::size_t{61}}) {
         auto prepare = [&] {
@@ -178,7 +168,7 @@ TEST(SettingsCrashTest, AKilledInPlaceSaveLeavesOldOrNewValuesOrACompleteCopy) {
         RefusingFileSystem refusing(*posix);
         FaultyFileSystem probe(refuse ? static_cast<FileSystem&>(refusing) : *posix);
         probe.SetWriteLimit(write_limit);
-        SaveSettings(NewState(), probe);
+        SaveSettings(NumberedState("NEW,", " LINE"), probe);
         const std::vector<std::string> steps = probe.Steps();
         const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
         ASSERT_NE(opened, steps.end());

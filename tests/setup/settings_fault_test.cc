@@ -17,6 +17,7 @@
 #include "setup/settings_file.h"
 #include "setup/temp_directory.h"
 #include "support/memory_file_system.h"
+#include "support/settings_text.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
@@ -30,19 +31,7 @@ const std::map<int, int> LoadNumbers = {{ENOENT, 53}, {EACCES, 75}, {EROFS, 70},
 const std::map<int, int> SaveNumbers = {{ENOENT, 75}, {EACCES, 75}, {EROFS, 70},
                                         {ENOSPC, 61}, {EIO, 25},    {EMFILE, 67}};
 
-std::string Lines(int count, const std::string& text) {
-  std::string bytes;
-  for (int n = 0; n < count; ++n) bytes += text + "\r\n";
-  return bytes;
-}
-
 const std::string OldBytes = Lines(33, "OLD SETTINGS LINE");
-
-SetupState NewState() {
-  SetupState state;
-  for (int n = 1; n <= 33; ++n) state.SettingsLines[n] = "NEW LINE " + std::to_string(n);
-  return state;
-}
 
 // The in-place scenarios: the directory refuses new files, and the old file is shorter
 // (the new content's tail goes past its end first) or longer (it is cut to the new length);
@@ -220,7 +209,7 @@ std::optional<int> RunOnce(Rig& rig, Scenario scenario) {
       SetupState state;
       LoadSettings(state, rig.Files());
     } else {
-      SaveSettings(NewState(), rig.Files());
+      SaveSettings(NumberedState("NEW LINE "), rig.Files());
     }
   } catch (const Failure& failure) {
     return failure.Number;
@@ -235,7 +224,7 @@ void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {
   const int handles_before = rig.OpenHandles();
   ASSERT_EQ(RunOnce(rig, scenario), std::nullopt) << label << ": the run without faults";
   const std::vector<std::string> steps = rig.Faults->Steps();
-  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  const std::string new_bytes = FormatSettings(NumberedState("NEW LINE ").SettingsLines);
   if (scenario == Scenario::Load) {
     ASSERT_GE(std::count(steps.begin(), steps.end(), "Read"), 3) << label;
   } else {
@@ -329,7 +318,7 @@ TEST(SettingsFaultMatrixTest, EveryStepFailingWithEachErrorStopsCleanly) {
 // first error, closes the file, and keeps the complete new file beside it where there is one
 // (the file has a second name), since VELTRANE.INI may now hold a mix.
 TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKeepsTheCopy) {
-  const std::string new_bytes = FormatSettings(NewState().SettingsLines);
+  const std::string new_bytes = FormatSettings(NumberedState("NEW LINE ").SettingsLines);
   struct Case {
     const char* name;
     const std::string& old_bytes;
@@ -351,7 +340,7 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
     std::vector<std::string> steps;
     {
       auto files = prepare();
-      SaveSettings(NewState(), *files);
+      SaveSettings(NumberedState("NEW LINE "), *files);
       steps = files->Steps();
     }
     const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
@@ -364,7 +353,8 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
       {
         auto files = prepare();
         files->FailStep(k, ENOSPC);
-        EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), *files); }), 61) << c.name << " " << k;
+        EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW LINE "), *files); }), 61)
+            << c.name << " " << k;
         EXPECT_EQ(files->File(), c.old_bytes) << c.name << " step " << k << ": restored";
         EXPECT_EQ(files->Names().size(), c.hard_link ? 2u : 1u) << c.name << ": copy removed";
         failed_steps = files->Steps();
@@ -377,7 +367,7 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
         auto files = prepare();
         files->FailStep(k, ENOSPC);
         files->FailStep(j, EIO);
-        EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), *files); }), 61) << where;
+        EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW LINE "), *files); }), 61) << where;
         EXPECT_EQ(files->OpenHandles(), 0) << where;
         std::vector<std::string> copies;
         for (const std::string& name : files->Names()) {

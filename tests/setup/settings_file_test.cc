@@ -12,28 +12,17 @@
 
 #include "console/program_end.h"
 #include "support/memory_file_system.h"
+#include "support/settings_text.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
-
-std::string Lines(int count, const std::string& text = "L") {
-  std::string bytes;
-  for (int n = 0; n < count; ++n) bytes += text + "\r\n";
-  return bytes;
-}
 
 std::string Fixture(const std::string& name) {
   std::ifstream file(std::string(ZELKORA_TEST_DATA) + "/settings/" + name, std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
-}
-
-SettingsImage Image(std::initializer_list<std::pair<int, std::string>> lines) {
-  SettingsImage image;
-  for (const auto& [line, text] : lines) image[line] = text;
-  return image;
 }
 
 SetupState Loaded(MemoryFileSystem& files) {
@@ -127,13 +116,13 @@ TEST(FormatSettingsTest, EveryAnswerAndEveryValueReadReadsBackOnItsOwnLine) {
   for (int trial = 0; trial < 3000; ++trial) {
     SettingsImage lines;
     auto values = read_values();
-    for (int n = 1; n <= 33; ++n) lines[n] = random() % 2 ? answer() : values[n - 1];
+    for (int n = 1; n <= 33; ++n) lines[n] = random() % 2 ? answer() : values[n];
     std::string bytes = FormatSettings(lines);
     quoted += bytes.find("\"\r\n") != std::string::npos;
     auto back = ReadSettingsValues(bytes);
     ASSERT_TRUE(back) << testing::PrintToString(bytes);
     for (int n = 1; n <= 33; ++n) {
-      ASSERT_EQ((*back)[n - 1], ReadBackForm(lines[n]))
+      ASSERT_EQ((*back)[n], ReadBackForm(lines[n]))
           << "line " << n << " of " << testing::PrintToString(bytes);
     }
   }

@@ -8,17 +8,12 @@
 
 #include "setup/settings_file.h"
 #include "setup/settings_reader.h"
+#include "support/settings_text.h"
 
 namespace zelkora {
 namespace {
 
 using namespace std::string_literals;  // "\0" inside fixtures needs ""s
-
-std::string Lines(int count, const std::string& text = "L") {
-  std::string bytes;
-  for (int n = 0; n < count; ++n) bytes += text + "\r\n";
-  return bytes;
-}
 
 // The values read from `bytes` followed by 33 filler lines: the values the case expects,
 // then the filler, so that a case that eats or adds a value shows.
@@ -105,7 +100,7 @@ TEST(SettingsReaderTest, StopsWithError62WhenTheDataEndsBeforeThe33rdValue) {
   EXPECT_FALSE(ReadSettingsValues(lf_only)) << "line feeds alone make one long value";
   auto last = ReadSettingsValues(Lines(32) + "  LAST  ");
   ASSERT_TRUE(last);
-  EXPECT_EQ((*last)[32], "LAST");
+  EXPECT_EQ((*last)[33], "LAST");
 }
 
 // The rules applied the plain way: the whole data cleaned first, one value at a time.

@@ -40,18 +40,24 @@ RunResult RunWhole(std::string_view keys, const std::optional<std::string>& ini,
   return RunWhole(rig, ini, command_line);
 }
 
-std::array<std::string, 33> TypicalRunLines() {
-  std::array<std::string, 33> lines;
-  lines[0] = "VELT123";
-  lines[1] = "NODE";
-  lines[2] = "C:\\VELTIN\\";
-  lines[3] = "C:\\VELTOUT\\";
-  lines[4] = "C:\\UTILITY\\";
-  lines[6] = "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\";
+SettingsImage TypicalRunLines() {
+  SettingsImage lines;
+  lines[1] = "VELT123";
+  lines[2] = "NODE";
+  lines[3] = "C:\\VELTIN\\";
+  lines[4] = "C:\\VELTOUT\\";
+  lines[5] = "C:\\UTILITY\\";
+  lines[7] = "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\";
   return lines;
 }
 
-std::string IniBytes(const std::array<std::string, 33>& lines) {
+void PrintTo(const SettingsImage& lines, std::ostream* out) {
+  for (int n = 1; n <= SettingsLineCount; ++n) {
+    if (!lines[n].empty()) *out << "\n  line " << n << ": " << testing::PrintToString(lines[n]);
+  }
+}
+
+std::string IniBytes(const SettingsImage& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/placed_text.h"
+#include "setup/setup_state.h"
 #include "support/memory_file_system.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
@@ -47,13 +48,16 @@ RunResult RunWhole(std::string_view keys, const std::optional<std::string>& ini,
                    std::string_view command_line = "");
 
 // Joins 33 lines, each with CR LF: the bytes of a file written without quoting.
-std::string IniBytes(const std::array<std::string, 33>& lines);
+std::string IniBytes(const SettingsImage& lines);
 
 // The typical first run: Enter, ID 123, three directories, door 1 with its details, x, a key;
 // and the 33 lines it writes.
 constexpr const char* TypicalRunKeys =
     "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\rgame.cfg\rc:\\doors\\game\rx\r ";
-std::array<std::string, 33> TypicalRunLines();
+SettingsImage TypicalRunLines();
+
+// Failures show the lines that differ, numbered as in the file.
+void PrintTo(const SettingsImage& lines, std::ostream* out);
 
 // Every character of the text where the screen procedure placed it (CentredPrint's column
 // for Centred), in the text's colours.

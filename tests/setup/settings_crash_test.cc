@@ -17,6 +17,7 @@
 #include "setup/temp_directory.h"
 #include "support/memory_file_system.h"
 #include "support/settings_text.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
@@ -48,12 +49,7 @@ int SaveInChild(int kill_step, bool after, std::size_t write_limit, bool refuse 
     files.SetHook([&](int step, const std::string&, bool is_after) {
       if (step == kill_step && is_after == after) ::kill(::getpid(), SIGKILL);
     });
-    try {
-      SaveSettings(NumberedState("NEW,", " LINE"), files);
-    } catch (const Failure&) {
-      std::_Exit(2);
-    }
-    std::_Exit(0);
+    std::_Exit(StopOf([&] { SaveSettings(NumberedState("NEW,", " LINE"), files); }) ? 2 : 0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -109,15 +105,12 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
 
           // The next run loads what is there and saves over it, leftovers or not.
           SetupState loaded;
-          EXPECT_EQ(std::optional<int>(), [&]() -> std::optional<int> {
-            try {
-              LoadSettings(loaded, *posix);
-              SaveSettings(loaded, *posix);
-            } catch (const Failure& failure) {
-              return failure.Number;
-            }
-            return std::nullopt;
-          }()) << where;
+          EXPECT_EQ(StopOf([&] {
+                      LoadSettings(loaded, *posix);
+                      SaveSettings(loaded, *posix);
+                    }),
+                    std::nullopt)
+              << where;
           EXPECT_EQ(loaded.SettingsLines[1], renamed    ? "NEW,1 LINE"
                                              : expected ? "OLD SETTINGS 0"
                                                         : "")

@@ -204,17 +204,14 @@ struct Tally {
 std::optional<int> RunOnce(Rig& rig, Scenario scenario) {
   rig.Faults->SetReadLimit(150);  // several reads and writes per file
   rig.Faults->SetWriteLimit(150);
-  try {
+  return StopOf([&] {
     if (scenario == Scenario::Load) {
       SetupState state;
       LoadSettings(state, rig.Files());
     } else {
       SaveSettings(NumberedState("NEW LINE "), rig.Files());
     }
-  } catch (const Failure& failure) {
-    return failure.Number;
-  }
-  return std::nullopt;
+  });
 }
 
 void RunMatrix(Rig& rig, Scenario scenario, const char* label, Tally& tally) {

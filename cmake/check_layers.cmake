@@ -3,7 +3,8 @@
 # LAYERS sets ZELKORA_LAYERS (the layer names), and per layer ZELKORA_FILES_<layer> (its
 # files, named from ROOT as they are included) and ZELKORA_REACH_<layer> (the layers its
 # files may include: itself and every layer below it). An include of a header that is in no
-# layer fails too, so that a new header cannot slip past the check.
+# layer fails too, so that a new header cannot slip past the check, and so does a file under
+# ROOT that no layer lists (it would not be built).
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERS})
 
@@ -27,6 +28,13 @@ foreach(layer ${ZELKORA_LAYERS})
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cc)
+foreach(file ${sources})
+  if(NOT DEFINED layer_of_${file})
+    string(APPEND faults "\n  ${file} is in no layer")
+  endif()
 endforeach()
 
 if(NOT faults STREQUAL "")

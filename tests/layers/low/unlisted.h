@@ -1,0 +1,1 @@
+// Listed by no layer, for the layer check's own test.

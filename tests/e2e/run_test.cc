@@ -21,7 +21,6 @@
 namespace zelkora {
 namespace {
 
-
 // The terminal's index of a PC palette colour: PC bits are blue, green, red; the
 // terminal's red, green, blue.
 int TerminalColour(int pc) {
@@ -125,40 +124,40 @@ TEST_F(RunTest, TypicalFirstRunScreenByScreen) {
   // Instruction screen.
   Ready(21, 73);
   for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(h.Cell(1, column).Bg, TerminalColour(1)) << column;
+    EXPECT_EQ(h.Cell(1, column).Bg, TerminalColour(Blue)) << column;
   }
   for (const PlacedText& text : InstructionTexts) EXPECT_TRUE(Shows(h, text));
-  EXPECT_TRUE(ShowsAt(h, 3, 1, 15, 0, "This program is used to create or modify"));
+  EXPECT_TRUE(ShowsAt(h, 3, 1, BrightWhite, Black, "This program is used to create or modify"));
   h.Type("\r");
 
   // Settings screen, node ID.
   Ready(5, 33);
-  EXPECT_TRUE(ShowsAt(h, 1, 1, 15, 1, std::string(18, ' ')));
-  EXPECT_TRUE(ShowsAt(h, 1, 19, 15, 1, "CREATE or CHANGE the VELTRANE.INI FILE  v4.2"));
-  EXPECT_TRUE(ShowsAt(h, 1, 63, 15, 1, std::string(18, ' ')));
+  EXPECT_TRUE(ShowsAt(h, 1, 1, BrightWhite, Blue, std::string(18, ' ')));
+  EXPECT_TRUE(ShowsAt(h, 1, 19, BrightWhite, Blue, "CREATE or CHANGE the VELTRANE.INI FILE  v4.2"));
+  EXPECT_TRUE(ShowsAt(h, 1, 63, BrightWhite, Blue, std::string(18, ' ')));
   for (const PlacedText& text : HintTexts) EXPECT_TRUE(Shows(h, text));
-  EXPECT_TRUE(ShowsAt(h, 21, 13, 14, 0, " "));  // cleared in the question's yellow
-  EXPECT_TRUE(ShowsAt(h, 3, 1, 10, 0, "Existing INI Entry: "));
-  EXPECT_TRUE(ShowsAt(h, 5, 1, 11, 0, "Enter Your 3-digit Veltrane ID: "));
+  EXPECT_TRUE(ShowsAt(h, 21, 13, Yellow, Black, " "));  // cleared in the question's yellow
+  EXPECT_TRUE(ShowsAt(h, 3, 1, LightGreen, Black, "Existing INI Entry: "));
+  EXPECT_TRUE(ShowsAt(h, 5, 1, LightCyan, Black, "Enter Your 3-digit Veltrane ID: "));
   h.Type("123");
   ASSERT_TRUE(h.WaitForText(5, 33, "123")) << h.ScreenDump();
-  EXPECT_TRUE(ShowsAt(h, 5, 33, 15, 0, "123"));
+  EXPECT_TRUE(ShowsAt(h, 5, 33, BrightWhite, Black, "123"));
   h.Type("\r");
 
   // The directories: the area was cleared, the hint rows stay.
   Ready(6, 40);
-  EXPECT_TRUE(ShowsAt(h, 3, 1, 10, 0, "Existing INI Entry: "));
+  EXPECT_TRUE(ShowsAt(h, 3, 1, LightGreen, Black, "Existing INI Entry: "));
   EXPECT_EQ(h.RowText(3).substr(20), std::string(60, ' '));
-  EXPECT_TRUE(ShowsAt(h, 5, 1, 11, 0, InboundDirQuestion.FirstRow));
-  EXPECT_TRUE(ShowsAt(h, 6, 1, 11, 0, InboundDirQuestion.SecondRow));
+  EXPECT_TRUE(ShowsAt(h, 5, 1, LightCyan, Black, InboundDirQuestion.FirstRow));
+  EXPECT_TRUE(ShowsAt(h, 6, 1, LightCyan, Black, InboundDirQuestion.SecondRow));
   for (const PlacedText& text : HintTexts) EXPECT_TRUE(Shows(h, text));
   h.Type("c:\\veltin\r");
   Ready(6, 41);
-  EXPECT_TRUE(ShowsAt(h, 6, 1, 11, 0, OutboundDirQuestion.SecondRow));
+  EXPECT_TRUE(ShowsAt(h, 6, 1, LightCyan, Black, OutboundDirQuestion.SecondRow));
   h.Type("c:\\veltout\r");
   Ready(6, 44);
-  EXPECT_TRUE(ShowsAt(h, 5, 1, 11, 0, LogDirQuestion.FirstRow));
-  EXPECT_TRUE(ShowsAt(h, 6, 1, 11, 0, LogDirQuestion.SecondRow));
+  EXPECT_TRUE(ShowsAt(h, 5, 1, LightCyan, Black, LogDirQuestion.FirstRow));
+  EXPECT_TRUE(ShowsAt(h, 6, 1, LightCyan, Black, LogDirQuestion.SecondRow));
   h.Type("c:\\utility\r");
 
   // Door selection screen.
@@ -168,9 +167,9 @@ TEST_F(RunTest, TypicalFirstRunScreenByScreen) {
       EXPECT_TRUE(Shows(h, text));
     }
   }
-  EXPECT_TRUE(ShowsAt(h, 1, 27, 15, 0, " "));
-  EXPECT_TRUE(ShowsAt(h, 1, 53, 15, 0, " "));
-  EXPECT_TRUE(ShowsAt(h, 21, 24, 13, 0, "Enter an X when you have finished "));
+  EXPECT_TRUE(ShowsAt(h, 1, 27, BrightWhite, Black, " "));
+  EXPECT_TRUE(ShowsAt(h, 1, 53, BrightWhite, Black, " "));
+  EXPECT_TRUE(ShowsAt(h, 21, 24, LightMagenta, Black, "Enter an X when you have finished "));
   for (const CatalogueDoor& door : DoorCatalogue) {
     if (door.HubOnly) {
       EXPECT_EQ(h.RowText(door.Row).substr(44), std::string(36, ' ')) << door.Number;
@@ -180,23 +179,24 @@ TEST_F(RunTest, TypicalFirstRunScreenByScreen) {
   }
   h.Type("1\r");
   Ready(23, 26);
-  EXPECT_TRUE(ShowsAt(h, 23, 1, 11, 0, "Enter the CFG file name: "));
+  EXPECT_TRUE(ShowsAt(h, 23, 1, LightCyan, Black, "Enter the CFG file name: "));
   h.Type("game.cfg\r");
   Ready(23, 51);
-  EXPECT_TRUE(ShowsAt(h, 23, 1, 11, 0, "Enter the FULL Drive:\\path to the Door directory: "));
+  EXPECT_TRUE(
+      ShowsAt(h, 23, 1, LightCyan, Black, "Enter the FULL Drive:\\path to the Door directory: "));
   EXPECT_EQ(h.RowText(23).substr(50), std::string(30, ' '));
   h.Type("c:\\doors\\game\r");
   WaitForMark(1, 0xFB);
-  EXPECT_TRUE(ShowsAt(h, 3, 34, 14, 0, "\xFB"));
-  EXPECT_TRUE(ShowsAt(h, 23, 1, 15, 0, std::string(79, ' ')));
-  EXPECT_TRUE(ShowsAt(h, 21, 58, 14, 0, std::string(22, ' ')));  // the old answer wiped
+  EXPECT_TRUE(ShowsAt(h, 3, 34, Yellow, Black, "\xFB"));
+  EXPECT_TRUE(ShowsAt(h, 23, 1, BrightWhite, Black, std::string(79, ' ')));
+  EXPECT_TRUE(ShowsAt(h, 21, 58, Yellow, Black, std::string(22, ' ')));  // the old answer wiped
   h.Type("x\r");
 
   // Completion screen.
   ASSERT_TRUE(h.WaitForText(1, 25, " VELTRANE.INI Created/Updated! ")) << h.ScreenDump();
   for (const PlacedText& text : CompletionTexts) EXPECT_TRUE(Shows(h, text));
-  EXPECT_TRUE(ShowsAt(h, 1, 24, 15, 0, " "));
-  EXPECT_TRUE(ShowsAt(h, 1, 56, 15, 0, " "));
+  EXPECT_TRUE(ShowsAt(h, 1, 24, BrightWhite, Black, " "));
+  EXPECT_TRUE(ShowsAt(h, 1, 56, BrightWhite, Black, " "));
   EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));  // written before the screen
 
   EXPECT_EQ(PressKeyToEnd(), 0);
@@ -237,18 +237,18 @@ TEST_F(RunTest, SecondRunKeepsEntriesAndChangesTheDoors) {
   h.Start();
   Answer(21, 73, "\r");
   Ready(5, 33);
-  EXPECT_TRUE(ShowsAt(h, 3, 21, 15, 0, "VELT123"));
+  EXPECT_TRUE(ShowsAt(h, 3, 21, BrightWhite, Black, "VELT123"));
   h.Type("\r");
   Ready(6, 40);
-  EXPECT_TRUE(ShowsAt(h, 3, 21, 15, 0, "C:\\VELTIN\\"));
+  EXPECT_TRUE(ShowsAt(h, 3, 21, BrightWhite, Black, "C:\\VELTIN\\"));
   h.Type("\r");
   Answer(6, 41, "d:\\new out\r");
   Answer(6, 44, "\r");
   Ready(21, 58);
-  EXPECT_TRUE(ShowsAt(h, 3, 34, 14, 0, "\xFB"));  // door 1, loaded
+  EXPECT_TRUE(ShowsAt(h, 3, 34, Yellow, Black, "\xFB"));  // door 1, loaded
   h.Type("1\r");
   WaitForMark(1, ' ');
-  EXPECT_TRUE(ShowsAt(h, 3, 34, 14, 0, " "));
+  EXPECT_TRUE(ShowsAt(h, 3, 34, Yellow, Black, " "));
   AddDoor(2, "", "c:\\lantern  ");
   WaitForMark(2, 0xFB);
   AddDoor(24, "lex.cfg", "c:\\lex\\");
@@ -353,7 +353,7 @@ TEST_F(RunTest, QuotedValueWithACommaSurvivesARunThatKeepsEverything) {
   Answer(21, 73, "\r");
   Answer(5, 33, "\r");
   Ready(6, 40);
-  EXPECT_TRUE(ShowsAt(h, 3, 21, 15, 0, "C:\\A,B\\"));
+  EXPECT_TRUE(ShowsAt(h, 3, 21, BrightWhite, Black, "C:\\A,B\\"));
   h.Type("\r");
   Answer(6, 41, "\r");
   Answer(6, 44, "\r");

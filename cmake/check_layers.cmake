@@ -23,8 +23,8 @@ foreach(layer ${ZELKORA_LAYERS})
       if(NOT DEFINED layer_of_${header})
         string(APPEND faults "\n  ${file} (${layer}) includes ${header}, which is in no layer")
       elseif(NOT layer_of_${header} IN_LIST ZELKORA_REACH_${layer})
-        string(APPEND faults "\n  ${file} (${layer}) includes ${header} of the higher layer "
-               "${layer_of_${header}}")
+        string(APPEND faults "\n  ${file} (${layer}) includes ${header} of ${layer_of_${header}}, "
+               "a layer that ${layer} does not link")
       endif()
     endforeach()
   endforeach()

@@ -1,6 +1,7 @@
 // The terminal behind the console: bytes out, bytes in, and the few facts about the
 // device the console needs. PosixTerminal is the only code that touches termios, ioctl
-// and signals; tests drive a whole run through a scripted Terminal instead.
+// and signals, WindowsTerminal the only one that touches the Windows console (cells and
+// key records instead of bytes); tests drive a whole run through a scripted Terminal.
 #ifndef ZELKORA_CONSOLE_TERMINAL_H_
 #define ZELKORA_CONSOLE_TERMINAL_H_
 

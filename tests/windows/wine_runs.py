@@ -20,6 +20,7 @@ import time
 
 STEP_BOUND_S = 90  # a step's screen must settle within this (a cold Wine takes seconds)
 SETTLE_S = 0.4  # two equal captures this far apart: the screen has settled
+MATCH_BOUND_S = 15  # how long a settled screen may take to become the reference's
 SOCKET = "zelkora-wine-%d" % os.getpid()
 
 # (what the screen shows once the step is reached, the keys that leave it). Keys are
@@ -84,8 +85,11 @@ def settled(expected):
     raise RuntimeError("the screen never settled showing %r; it shows:\n%s" % (expected, last[0]))
 
 
-def run(command, directory, env, steps):
-    """Snapshots of every step, the exit status and VELTRANE.INI (None when absent)."""
+def run(command, directory, env, steps, reference=None):
+    """Snapshots of every step, the exit status and VELTRANE.INI (None when absent). With a
+    reference run, a settled screen that differs from the reference's is looked at again
+    until it matches or MATCH_BOUND_S has passed: a loaded machine can pause Wine's renderer
+    in the middle of a paint for longer than SETTLE_S."""
     shell = "cd %s && env %s %s; echo EXIT=$?; sleep 3600" % (
         shlex.quote(directory), " ".join(shlex.quote(k + "=" + v) for k, v in env.items()),
         " ".join(shlex.quote(word) for word in command))
@@ -93,8 +97,14 @@ def run(command, directory, env, steps):
     tmux("-f", "/dev/null", "new-session", "-d", "-s", "run", "-x", "80", "-y", "25", shell)
     try:
         shots = []
-        for expected, keys in steps:
-            shots.append(settled(expected))
+        for step, (expected, keys) in enumerate(steps):
+            shot = settled(expected)
+            if reference is not None:
+                deadline = time.monotonic() + MATCH_BOUND_S
+                while differences(reference[step], shot) and time.monotonic() < deadline:
+                    time.sleep(SETTLE_S)
+                    shot = settled(expected)
+            shots.append(shot)
             for key in keys:
                 if key.startswith("lit:"):
                     tmux("send-keys", "-t", "run", "-l", key[4:])
@@ -185,7 +195,7 @@ def main():
             os.makedirs(directories[side])
         result_l = run([linux, *words], directories["linux"], dict(locale), steps)
         result_w = run(["wine", windows, *words], directories["windows"],
-                       dict(locale, TERM="dumb", ZELKORA_CHARSET="ascii"), steps)
+                       dict(locale, TERM="dumb", ZELKORA_CHARSET="ascii"), steps, result_l[0])
         problems = []
         if result_l[1] != result_w[1]:
             problems.append("exit status: linux %s, windows %s" % (result_l[1], result_w[1]))

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/key_presses.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
 
 namespace zelkora {
 namespace {
-
-KeyPress Ch(char c) {
-  return {Key::Char, static_cast<std::uint8_t>(c)};
-}
 
 TEST(Console, StartsTheTerminalAndReadsScriptedKeysInOrder) {
   ScriptTerminal term("a\r");

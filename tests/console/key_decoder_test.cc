@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "support/key_presses.h"
+
 namespace zelkora {
 namespace {
 
-KeyPress K(Key key, int code = 0) {
-  return {key, static_cast<std::uint8_t>(code)};
-}
-KeyPress Ch(int code) {
-  return K(Key::Char, code);
-}
-KeyPress Fn(int n) {
-  return K(Key::Function, n);
-}
 const KeyPress Nothing = K(Key::NoMeaning);
 
 std::string Name(KeyPress key) {

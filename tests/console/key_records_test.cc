@@ -7,6 +7,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "support/key_presses.h"
 
 namespace zelkora {
 namespace {
@@ -27,10 +28,6 @@ std::vector<KeyPress> KeysOf(const KeyRecord& record) {
   std::vector<KeyPress> keys;
   AppendKeysOfRecord(record, keys);
   return keys;
-}
-
-KeyPress K(Key key, std::uint8_t code = 0) {
-  return {key, code};
 }
 
 struct Case {
@@ -114,7 +111,8 @@ TEST(KeyRecords, EveryCharacterGivesTheDecodersKey) {
     KeyDecoder decoder(Charset::Utf8);
     decoder.Feed(static_cast<std::uint8_t>(cp));
     const std::vector<KeyPress> expected{*decoder.Next()};
-    EXPECT_EQ(KeysOf(Down(0, static_cast<char16_t>(cp))), expected) << "U+" << std::hex << static_cast<unsigned>(cp);
+    EXPECT_EQ(KeysOf(Down(0, static_cast<char16_t>(cp))), expected)
+        << "U+" << std::hex << static_cast<unsigned>(cp);
   }
   for (int code = 1; code < 256; ++code) {
     const char32_t cp = GlyphCodePoint(static_cast<std::uint8_t>(code));

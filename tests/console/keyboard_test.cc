@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "support/key_presses.h"
 #include "support/script_terminal.h"
 
 namespace zelkora {
 namespace {
-
-KeyPress Ch(char c) {
-  return {Key::Char, static_cast<std::uint8_t>(c)};
-}
 
 // A terminal on a fake clock: bytes arrive at given times, and a wait with a time limit
 // moves the clock on by the limit when nothing arrives within it.

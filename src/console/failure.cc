@@ -51,7 +51,7 @@ std::string Place(const SourceLocation& where) {
 
 }  // namespace
 
-void ErrorStop(int number, SourceLocation where) {
+void ErrorStop(ErrorNumber number, SourceLocation where) {
   throw Failure{number, where};
 }
 

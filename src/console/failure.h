@@ -33,8 +33,8 @@ struct Failure {
   SourceLocation Where;
 };
 
-// Raises a failure: throws it, for the driver to report.
-[[noreturn]] void ErrorStop(int number, SourceLocation where = SourceLocation::current());
+// Raises a failure: throws it, for the driver to report. Only a named number is taken.
+[[noreturn]] void ErrorStop(ErrorNumber number, SourceLocation where = SourceLocation::current());
 
 // The report's message for an error number ("File not found" for FileNotFound, ...).
 std::string ErrorMessage(int number);

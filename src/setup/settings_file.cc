@@ -231,7 +231,7 @@ class InPlaceRewrite {
     Stop(FileErrorNumber(step, error), where);
   }
 
-  [[noreturn]] void Stop(int number, SourceLocation where = SourceLocation::current(),
+  [[noreturn]] void Stop(ErrorNumber number, SourceLocation where = SourceLocation::current(),
                          bool keep_copy = false) {
     handle_.Close();
     if (!copy_.empty() && !keep_copy) files_.Remove(copy_);
@@ -251,8 +251,7 @@ bool CanBeWritten(std::string_view text) {
   return !(NeedsQuotes(text) && text.find(Quote) != std::string_view::npos);
 }
 
-std::optional<SettingsImage> ReadSettingsValues(
-    std::string_view data) {
+std::optional<SettingsImage> ReadSettingsValues(std::string_view data) {
   SettingsReader reader(data.size());
   reader.Feed(data);
   return reader.Finish();

@@ -73,7 +73,7 @@ TEST(ErrorStopTest, ThrowsTheFailureWithItsPlace) {
   int line = 0;
   try {
     line = static_cast<int>(SourceLocation::current().line()) + 1;
-    ErrorStop(70);
+    ErrorStop(PermissionDenied);
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.Number, 70);
     EXPECT_EQ(static_cast<int>(failure.Where.line()), line);

@@ -1,6 +1,7 @@
 #include "console/console_paint.h"
 
 #include <algorithm>
+#include <array>
 
 #include "console/cp437.h"
 
@@ -27,6 +28,18 @@ ConsoleWrite WriteOf(const TextScreen& screen, int row, int column, int rows, in
   return write;
 }
 
+// The background that most blank cells of the shown rows have (the lowest on a tie).
+int MostBlankBackground(const TextScreen& screen, int rows) {
+  std::array<int, 16> counts{};
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (cell.Code == ' ' || cell.Code == 0 || cell.Code == 255) ++counts[cell.Bg & 15];
+    }
+  }
+  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
 }  // namespace
 
 ConsoleCell ConsoleCellOf(const Cell& cell) {
@@ -39,6 +52,7 @@ ConsolePaint PaintChanges(const TextScreen& screen, ConsolePaintState& state, in
   ConsolePaint paint;
   const Cells& cells = screen.AllCells();
   if (!state.Valid) {
+    paint.BlankOutside = AttributeOf(7, MostBlankBackground(screen, visible_rows));
     if (visible_rows > 0) {
       paint.Writes.push_back(WriteOf(screen, 1, 1, visible_rows, ScreenColumns));
     }

@@ -45,6 +45,9 @@ struct ConsoleCursorPlace {
 
 // What to send; each part only when it changed.
 struct ConsolePaint {
+  // Set on a paint from nothing known: the attribute to blank the window's cells outside
+  // the screen with (a window larger than 80 x 25), before the writes.
+  std::optional<std::uint16_t> BlankOutside;
   std::vector<ConsoleWrite> Writes;
   std::optional<ConsoleCursorPlace> Place;
   std::optional<ConsoleCursorLooks> Looks;
@@ -66,7 +69,8 @@ ConsoleCell ConsoleCellOf(const Cell& cell);
 
 // What brings the console from state to screen (the first visible_rows rows; the cursor
 // follows the model's, hidden or shown in its shape), and updates state. A first paint is
-// one rectangle; later ones are one rectangle per run of changed cells in a row.
+// one rectangle, with the rest of the window blanked in the background most blank cells
+// of the screen have; later ones are one rectangle per run of changed cells in a row.
 ConsolePaint PaintChanges(const TextScreen& screen, ConsolePaintState& state,
                           int visible_rows = ScreenRows);
 

@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/key_records.h"
 #include "console/terminal.h"
+#include "console/text_screen.h"
 
 namespace zelkora {
 
@@ -227,6 +228,7 @@ class WindowsTerminal final : public Terminal {
   bool PaintsCells() const override { return output_console_; }
 
   void Paint(const ConsolePaint& paint) override {
+    if (paint.BlankOutside) BlankOutsideScreen(*paint.BlankOutside);
     std::vector<CHAR_INFO> buffer;
     for (const ConsoleWrite& write : paint.Writes) {
       buffer.resize(write.Cells.size());
@@ -261,6 +263,21 @@ class WindowsTerminal final : public Terminal {
     if (!GetConsoleScreenBufferInfo(out_, &info)) return false;
     window = info.srWindow;
     return true;
+  }
+
+  // The window's cells right of column 80 and below row 25, so that nothing the shell
+  // showed there stays beside the screen.
+  void BlankOutsideScreen(std::uint16_t attribute) {
+    const int width = window_.Right - window_.Left + 1;
+    for (SHORT row = window_.Top; row <= window_.Bottom; ++row) {
+      const int from = row - window_.Top < ScreenRows ? ScreenColumns : 0;
+      if (from >= width) continue;
+      const COORD at{static_cast<SHORT>(window_.Left + from), row};
+      const DWORD count = static_cast<DWORD>(width - from);
+      DWORD done = 0;
+      FillConsoleOutputCharacterW(out_, L' ', count, at, &done);
+      FillConsoleOutputAttribute(out_, attribute, count, at, &done);
+    }
   }
 
   // Whether the window moved or changed its size since the last check; a change asks for

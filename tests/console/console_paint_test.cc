@@ -76,8 +76,11 @@ TEST(ConsolePaint, FirstPaintIsOneRectangleAndARepaintOfNothingWritesNothing) {
   FakeConsole console;
   console.Apply(first);
   EXPECT_EQ(console.Differences(screen), "");
+  EXPECT_EQ(first.BlankOutside, std::optional<std::uint16_t>(0x17))
+      << "the rest of a larger window, in the background of most blank cells";
 
   ConsolePaint again = PaintChanges(screen, state);
+  EXPECT_FALSE(again.BlankOutside);
   EXPECT_TRUE(again.Writes.empty());
   EXPECT_FALSE(again.Place);
   EXPECT_FALSE(again.Looks);

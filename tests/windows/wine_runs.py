@@ -9,7 +9,8 @@ a default foreground reads as 7 and a default background as 0; a blank cell's fo
 cannot be seen and is not compared, nor are the colours of the shell's line after the end.
 Every wait is for a condition, with a generous bound.
 
-usage: wine_runs.py LINUX_BINARY WINDOWS_EXE WORK_DIRECTORY   (WINEPREFIX set by the caller)
+usage: wine_runs.py LINUX_BINARY WINDOWS_EXE WORK_DIRECTORY   (WINEPREFIX set by the caller;
+ONLY="editing keys", say, runs that session alone)
 """
 import os
 import re
@@ -57,8 +58,32 @@ BREAK = [
     ("Hit any key to return to system", ["lit:k"]),
     ("EXIT=", []),
 ]
+# The editing keys through Wine's key records. tmux's Home and End reach a Windows program
+# under Wine without a key code, so they are sent as ESC [ H and ESC [ F.
+HOME, END = "lit:\x1b[H", "lit:\x1b[F"
+EDITING = [
+    ("<Y/n>", ["Enter"]),
+    ("Enter Your 3-digit Veltrane ID:", ["lit:1x3"]),
+    ("line:Enter Your 3-digit Veltrane ID: 1x3", ["Left", "Left", "DC"]),
+    ("line:Enter Your 3-digit Veltrane ID: 13", ["IC", "lit:2"]),
+    ("line:Enter Your 3-digit Veltrane ID: 123", [HOME, "lit:9"]),
+    ("line:Enter Your 3-digit Veltrane ID: 923", [END, "BSpace"]),
+    ("line:Enter Your 3-digit Veltrane ID: 92", ["Escape"]),
+    ("line:Enter Your 3-digit Veltrane ID:", ["lit:456", "C-Left", "lit:7"]),
+    ("line:Enter Your 3-digit Veltrane ID: 756", ["Enter"]),
+    ("(Example:  c:\\veltin):", ["lit:c:\\in", "Tab", "Enter"]),
+    ("(Example:  c:\\veltout):", ["lit:c:\\out", "Enter"]),
+    ("(Example:  c:\\utility):", ["lit:c:\\log", "Enter"]),
+    ("Enter an X when you have finished", ["lit:2", "Enter"]),
+    ("Enter the CFG file name:", ["lit:b.cfg", "Enter", "lit:c:\\b", "Enter"]),
+    ("\u221a", ["lit:x", "Enter"]),
+    ("VELTRANE.INI Created/Updated!", ["Space"]),
+    ("EXIT=", []),
+]
 SCENARIOS = [("typical run", [], TYPICAL), ("hub run", ["c:\\hub"], HUB),
-             ("Ctrl-C", [], BREAK)]
+             ("Ctrl-C", [], BREAK), ("editing keys", [], EDITING)]
+if os.environ.get("ONLY"):
+    SCENARIOS = [x for x in SCENARIOS if x[0] == os.environ["ONLY"]]
 
 
 def tmux(*args, check=True):
@@ -72,13 +97,20 @@ def capture():
     return text, colours
 
 
+def shows(text, expected):
+    """Whether the screen shows `expected`: a text anywhere, or "line:" and a whole row."""
+    if expected.startswith("line:"):
+        return expected[5:] in (row.rstrip() for row in text.split("\n"))
+    return expected in text
+
+
 def settled(expected):
     """The pane's text and colours once it shows `expected` and stops changing."""
     deadline = time.monotonic() + STEP_BOUND_S
     last = None
     while time.monotonic() < deadline:
         now = capture()
-        if expected in now[0] and now == last:
+        if shows(now[0], expected) and now == last:
             return now
         last = now
         time.sleep(SETTLE_S)

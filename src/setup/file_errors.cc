@@ -30,7 +30,7 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
     case EMFILE:
     case ENFILE:
       return TooManyFiles;
-    case EAGAIN:  // a mandatory lock refused the access
+    case EAGAIN:           // a mandatory lock refused the access
 #if EWOULDBLOCK != EAGAIN  // the same value on Linux, not on Windows
     case EWOULDBLOCK:
 #endif
@@ -49,12 +49,10 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
                  : PathFileAccessError;
     case EIO:
       return IsLoadingStep(step) || step == FileStep::FindTarget ? DeviceIoError : DeviceFault;
-#ifdef ENOMEDIUM  // Linux only, not on Windows
-    case ENOMEDIUM:
+    case NoMediumErrno:
       return DiskNotReady;
-    case EMEDIUMTYPE:
+    case WrongMediumErrno:
       return DiskMediaError;
-#endif
     case ENODEV:
     case ENXIO:
       return DeviceUnavailable;

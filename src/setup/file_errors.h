@@ -4,6 +4,8 @@
 #ifndef ZELKORA_SETUP_FILE_ERRORS_H_
 #define ZELKORA_SETUP_FILE_ERRORS_H_
 
+#include <cerrno>
+
 #include "console/failure.h"
 
 namespace zelkora {
@@ -27,6 +29,17 @@ enum class FileStep {
   Rename,
   FlushDirectory,
 };
+
+// "No medium in the drive" and "a medium of a type the drive cannot handle". Linux has
+// errno values for them; elsewhere (Windows) these two stand in, beyond every errno value,
+// so that a file system can still report them.
+#ifdef ENOMEDIUM
+constexpr int NoMediumErrno = ENOMEDIUM;
+constexpr int WrongMediumErrno = EMEDIUMTYPE;
+#else
+constexpr int NoMediumErrno = 100001;
+constexpr int WrongMediumErrno = 100002;
+#endif
 
 // The report's error number for `error` (an errno value, not 0) at `step`. Codes with no
 // better match give PathFileAccessError.

@@ -48,10 +48,8 @@ const MappingCase MappingCases[] = {
     {FileStep::Write, EIO, 25, "a write fault"},
     {FileStep::Flush, EIO, 25, "a write fault found at fsync"},
     {FileStep::FlushDirectory, EIO, 25, "a write fault found at fsync"},
-#ifdef ENOMEDIUM  // Linux only
-    {FileStep::OpenForReading, ENOMEDIUM, 71, "no medium"},
-    {FileStep::OpenForReading, EMEDIUMTYPE, 72, "wrong medium"},
-#endif
+    {FileStep::OpenForReading, NoMediumErrno, 71, "no medium"},
+    {FileStep::OpenForReading, WrongMediumErrno, 72, "wrong medium"},
     {FileStep::OpenForReading, ENODEV, 68, "no such device"},
     {FileStep::OpenForReading, ENXIO, 68, "no such device"},
     {FileStep::Write, EINVAL, 75, "anything else"},

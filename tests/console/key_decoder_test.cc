@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "support/key_presses.h"
+#include "support/test_name.h"
 
 namespace zelkora {
 namespace {
@@ -52,6 +54,19 @@ TEST_P(KeyDecoderTable, DecodesTheTerminalsBytes) {
   EXPECT_EQ(Decode(c.bytes), Names(c.keys)) << c.family;
 }
 
+// "xterm_CtrlLeft_CtrlRight": the family and the keys; a second case of the same family and
+// keys in a table gets "_2", and so on.
+template <std::size_t N>
+auto NamedByKeys(const Case (&cases)[N]) {
+  return [&cases](const testing::TestParamInfo<Case>& info) {
+    auto base = [](const Case& c) { return TestName(std::string(c.family) + " " + Names(c.keys)); };
+    const std::string name = base(cases[info.index]);
+    int same = 1;
+    for (std::size_t i = 0; i < info.index; ++i) same += base(cases[i]) == name;
+    return same == 1 ? name : name + "_" + std::to_string(same);
+  };
+}
+
 const Case AllTerminals[] = {
     {"all", "\r", {K(Key::Enter)}},
     {"all", "\n", {K(Key::CtrlJ)}},
@@ -67,7 +82,8 @@ const Case AllTerminals[] = {
     {"all", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~", {Fn(5), Fn(6), Fn(7), Fn(8)}},
     {"all", "\x1b[20~\x1b[21~\x1b[23~\x1b[24~", {Fn(9), Fn(10), Fn(11), Fn(12)}},
 };
-INSTANTIATE_TEST_SUITE_P(All, KeyDecoderTable, testing::ValuesIn(AllTerminals));
+INSTANTIATE_TEST_SUITE_P(All, KeyDecoderTable, testing::ValuesIn(AllTerminals),
+                         NamedByKeys(AllTerminals));
 
 const Case XtermVte[] = {
     {"xterm", "\x1b[H\x1b[F", {K(Key::Home), K(Key::End)}},
@@ -89,7 +105,8 @@ const Case XtermVte[] = {
      {Nothing, Nothing}},              // Alt-a, Alt-1
     {"xterm", "\xc3\xa1", {Ch(160)}},  // 8-bit meta Alt-a reads as a
 };
-INSTANTIATE_TEST_SUITE_P(XtermVte, KeyDecoderTable, testing::ValuesIn(XtermVte));
+INSTANTIATE_TEST_SUITE_P(XtermVte, KeyDecoderTable, testing::ValuesIn(XtermVte),
+                         NamedByKeys(XtermVte));
 
 const Case TmuxLinux[] = {
     {"tmux", "\x1b[1~\x1b[4~", {K(Key::Home), K(Key::End)}},
@@ -100,7 +117,8 @@ const Case TmuxLinux[] = {
     {"linux", "\x1b[[Z", {Nothing}},
     {"rxvt", "\x1b[7~\x1b[8~\x1b[8^", {K(Key::Home), K(Key::End), K(Key::CtrlEnd)}},
 };
-INSTANTIATE_TEST_SUITE_P(TmuxLinux, KeyDecoderTable, testing::ValuesIn(TmuxLinux));
+INSTANTIATE_TEST_SUITE_P(TmuxLinux, KeyDecoderTable, testing::ValuesIn(TmuxLinux),
+                         NamedByKeys(TmuxLinux));
 
 const Case Putty[] = {
     {"putty", "\x1bOD\x1bOC", {K(Key::CtrlLeft), K(Key::CtrlRight)}},  // Ctrl-arrows
@@ -110,14 +128,15 @@ const Case Putty[] = {
     {"putty", "\x1b\x1b[17~", {Nothing}},  // Alt-F6
     {"putty", "\x1b\x1bOP", {Nothing}},    // Alt-F1
 };
-INSTANTIATE_TEST_SUITE_P(Putty, KeyDecoderTable, testing::ValuesIn(Putty));
+INSTANTIATE_TEST_SUITE_P(Putty, KeyDecoderTable, testing::ValuesIn(Putty), NamedByKeys(Putty));
 
 const Case SyncTerm[] = {
     {"syncterm", "\x1b[H\x1b[K", {K(Key::Home), K(Key::End)}},
     {"syncterm", "\x1b[@", {K(Key::Ins)}},
     {"syncterm", "\x1b[V\x1b[U", {Nothing, Nothing}},  // PgUp, PgDn
 };
-INSTANTIATE_TEST_SUITE_P(SyncTerm, KeyDecoderTable, testing::ValuesIn(SyncTerm));
+INSTANTIATE_TEST_SUITE_P(SyncTerm, KeyDecoderTable, testing::ValuesIn(SyncTerm),
+                         NamedByKeys(SyncTerm));
 
 const Case ControlKeys[] = {
     {"ctrl aliases", "\x1d\x1c\x0b\x0e", {K(Key::Left), K(Key::Right), K(Key::Home), K(Key::End)}},
@@ -133,7 +152,8 @@ const Case ControlKeys[] = {
     {"typed", "\x01\x04\x0f\x10\x11\x13", {Ch(1), Ch(4), Ch(15), Ch(16), Ch(17), Ch(19)}},
     {"typed", "\x16\x17\x18\x19\x1a", {Ch(22), Ch(23), Ch(24), Ch(25), Ch(26)}},
 };
-INSTANTIATE_TEST_SUITE_P(Control, KeyDecoderTable, testing::ValuesIn(ControlKeys));
+INSTANTIATE_TEST_SUITE_P(Control, KeyDecoderTable, testing::ValuesIn(ControlKeys),
+                         NamedByKeys(ControlKeys));
 
 const Case Text[] = {
     {"ascii", " Az~", {Ch(32), Ch('A'), Ch('z'), Ch('~')}},
@@ -151,7 +171,7 @@ const Case Text[] = {
      {Nothing, Ch('A')}},                  // cut short by a new character
     {"bad utf-8", "\xe2\x88", {Nothing}},  // cut short by the end
 };
-INSTANTIATE_TEST_SUITE_P(Text, KeyDecoderTable, testing::ValuesIn(Text));
+INSTANTIATE_TEST_SUITE_P(Text, KeyDecoderTable, testing::ValuesIn(Text), NamedByKeys(Text));
 
 const Case Escapes[] = {
     {"lone esc", "\x1b", {K(Key::Esc)}},
@@ -172,7 +192,8 @@ const Case Escapes[] = {
     {"linux cut", "\x1b[[\r", {Nothing, K(Key::Enter)}},
     {"not linux after all", "\x1b[[12~x", {Nothing, Ch('x')}},
 };
-INSTANTIATE_TEST_SUITE_P(Escapes, KeyDecoderTable, testing::ValuesIn(Escapes));
+INSTANTIATE_TEST_SUITE_P(Escapes, KeyDecoderTable, testing::ValuesIn(Escapes),
+                         NamedByKeys(Escapes));
 
 TEST(KeyDecoder, AnOverlongSequenceIsOneKeyAndNeverText) {
   std::string bytes = "\x1b[" + std::string(60, '1') + "~x";

@@ -13,6 +13,7 @@
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
 #include "support/stop_of.h"
+#include "support/test_name.h"
 
 namespace zelkora {
 namespace {
@@ -83,7 +84,8 @@ TEST_P(LineEditKeys, GiveTextAndPosition) {
   EXPECT_EQ(edit.Position, c.position) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LineEditKeys, testing::ValuesIn(EditCases));
+INSTANTIATE_TEST_SUITE_P(Table, LineEditKeys, testing::ValuesIn(EditCases),
+                         [](const auto& info) { return TestName(info.param.name); });
 
 TEST(LineEdit, TheLimitRefusesGrowthButNotReplacement) {
   LineEdit edit{std::string(250, 'a'), 250, false};

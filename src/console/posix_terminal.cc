@@ -35,6 +35,14 @@ struct ModeChange {
   std::string_view Undo;
 };
 constexpr ModeChange ModeChanges[] = {
+    // Margins: a program that crashed may have left a scrolling region, inside which the
+    // renderer's LF moves would scroll. DECSTBM homes the cursor, so the cursor is saved and
+    // put back around it: a report before the takeover goes at the shell's own cursor. No
+    // undo: the whole screen is every terminal's default, and nothing here sets margins.
+    {"\x1b"
+     "7\x1b[r\x1b"
+     "8",
+     ""},
     // Cursor keys and keypad keys in normal mode (a crashed program may have left DECCKM on);
     // normal is where they stay.
     {"\x1b[?1l\x1b>", ""},
@@ -43,12 +51,6 @@ constexpr ModeChange ModeChanges[] = {
     {"", "\x1b[?25h"},
     // Autowrap off: the cell model does the wrapping.
     {"\x1b[?7l", "\x1b[?7h"},
-    // The renderer's scrolling region: the whole screen scrolls again, and the cursor stays
-    // where it stands (resetting the margins homes it).
-    {"",
-     "\x1b"
-     "7\x1b[r\x1b"
-     "8"},
 };
 
 // The start or the undo sequences of every mode, joined, so that each goes out in one write.

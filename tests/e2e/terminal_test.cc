@@ -86,6 +86,42 @@ TEST_F(TerminalTest, CursorKeysLeftInApplicationModeAreSetBackToNormal) {
   ExpectTerminalRestored();
 }
 
+// A crashed full-screen program may leave a scrolling region behind, in which a line feed
+// scrolls instead of moving down: the run must draw exactly what it draws on a clean
+// terminal.
+TEST_F(TerminalTest, AScrollingRegionLeftBehindIsResetAndTheScreensComeOutRight) {
+  h.WriteAsShell("\x1b[5;12r\x1b[12;1H\n");  // rows 5 to 12 scroll, the cursor at their foot
+  PtyHarness clean;
+  const std::vector<Step> to_doors(FirstRun.begin(), FirstRun.begin() + 5);
+  for (PtyHarness* run : {&clean, &h}) {
+    run->Start();
+    for (const Step& step : to_doors) {
+      ASSERT_TRUE(run->WaitUntil([&] { return run->FindText(step.WaitFor).has_value(); }))
+          << "waiting for \"" << step.WaitFor << "\"\n"
+          << run->ScreenDump();
+      run->Type(step.Keys);
+    }
+    // The cursor is shown once the frame is out.
+    ASSERT_TRUE(run->WaitUntil([&] {
+      return run->FindText("Enter an X when you have finished ").has_value() &&
+             run->CursorVisible();
+    })) << run->ScreenDump();
+  }
+  for (int row = 1; row <= 25; ++row) {
+    ASSERT_EQ(h.RowText(row), clean.RowText(row)) << "row " << row << "\n" << h.ScreenDump();
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(h.Cell(row, column).Describe(), clean.Cell(row, column).Describe())
+          << "row " << row << " column " << column;
+    }
+  }
+  EXPECT_EQ(h.CursorPos(), clean.CursorPos());
+  clean.Type("@\r");
+  h.Type("@\r");
+  EXPECT_EQ(clean.WaitForExit(), 0);
+  EXPECT_EQ(h.WaitForExit(), 0);
+  ExpectTerminalRestored();
+}
+
 // 80 x 24 is the default size of most terminals: row 25 is simply not shown.
 TEST_F(TerminalTest, CompleteRunOnATwentyFourRowTerminal) {
   h.SetSize(24, 80);

@@ -414,14 +414,15 @@ TEST_F(FitTest, ADumbTermPlaysNoPartWhenOutputIsNotATerminal) {
   EXPECT_NE(h.StdoutFile().find("<Y/n>"), std::string::npos);
 }
 
-// An arrow key split over a slow link: its Esc waits ESCDELAY ms for the rest.
+// An arrow key split over a slow link: its Esc waits ESCDELAY ms for the rest. The longest
+// delay there is, so that even a harness held up on a loaded machine sends the rest in time.
 TEST_F(FitTest, EscDelaySetsHowLongAnEscWaitsForTheRestOfItsSequence) {
-  h.SetEnv("ESCDELAY", "3000");
+  h.SetEnv("ESCDELAY", "10000");
   h.Start();
   Run({{Question, "\r"}, {NodeIdQuestion, "12"}});
   ASSERT_TRUE(h.WaitForText(5, 33, "12"));
   h.Type("\x1b");
-  h.WaitUntil([] { return false; }, 150);  // the link's delay, well within the 3 s
+  h.WaitUntil([] { return false; }, 150);  // the link's delay, longer than the default 100 ms
   h.Type("[D");
   h.Type("X");
   ASSERT_TRUE(h.WaitForText(5, 33, "1X ")) << "Left, then X over the 2\n" << h.ScreenDump();
@@ -436,9 +437,11 @@ TEST_F(FitTest, AShortEscDelayTakesALoneEscAsTheEscKey) {
   Run({{Question, "\r"}, {NodeIdQuestion, "12"}});
   ASSERT_TRUE(h.WaitForText(5, 33, "12"));
   h.Type("\x1b");
-  h.WaitUntil([] { return false; }, 600);  // far past the 10 ms
+  // The rest only once the lone Esc has acted: a fixed pause could end before a program held
+  // up on a loaded machine had read the Esc, and then the rest would join it.
+  ASSERT_TRUE(h.WaitForText(5, 33, "  ")) << "Esc erased the answer\n" << h.ScreenDump();
   h.Type("[D");
-  ASSERT_TRUE(h.WaitForText(5, 33, "[D ")) << "Esc erased the answer\n" << h.ScreenDump();
+  ASSERT_TRUE(h.WaitForText(5, 33, "[D ")) << "then the rest is text\n" << h.ScreenDump();
   h.Type("\x15@\r");
   EXPECT_EQ(h.WaitForExit(), 0);
 }

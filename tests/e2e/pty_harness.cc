@@ -232,6 +232,10 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
     WriteAsShell(shell_text_);
     shell_text_.clear();
   }
+  if (!typed_ahead_.empty()) {
+    Type(typed_ahead_);
+    typed_ahead_.clear();
+  }
 
   // Everything the children need is made before fork.
   std::vector<std::string> words = {ZELKORA_BINARY};
@@ -391,6 +395,10 @@ void PtyHarness::WriteAsShell(std::string_view bytes) {
 }
 
 void PtyHarness::Type(std::string_view bytes) {
+  if (!started_) {
+    typed_ahead_ += bytes;
+    return;
+  }
   while (!bytes.empty() && master_ >= 0) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

@@ -72,7 +72,8 @@ class PtyHarness {
   // screen showed; after the end it shows how the terminal now treats output (autowrap,
   // scrolling region). It passes the terminal's own output processing.
   void WriteAsShell(std::string_view bytes);
-  // Writes key bytes to the terminal exactly as given.
+  // Writes key bytes to the terminal exactly as given. Before Start they are typed ahead:
+  // in the terminal's input before the program starts.
   void Type(std::string_view bytes);
   // Resizes the terminal (and libvterm's screen) and sends SIGWINCH.
   void Resize(int rows, int columns);
@@ -141,6 +142,7 @@ class PtyHarness {
   bool session_leader_ = false;
   std::optional<std::string> stdin_;
   std::string shell_text_;
+  std::string typed_ahead_;
   bool redirect_stdout_ = false;
 
   int master_ = -1;

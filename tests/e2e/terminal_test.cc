@@ -47,10 +47,12 @@ TEST_F(TerminalTest, EmptyIniReportsBelowTheShellScreenAndWaitsForAKey) {
   ExpectTerminalRestored();
 }
 
-TEST_F(TerminalTest, KeysTypedDuringTheReportDoNotEndTheKeyWait) {
+TEST_F(TerminalTest, KeysTypedBeforeTheReportDoNotEndTheKeyWait) {
   h.WriteIni("");
+  // Typed ahead: in the terminal's input for certain before the wait begins, however late
+  // the harness would run after the start.
+  h.Type("abc");
   h.Start();
-  h.Type("abc");  // arrives before or while the report is written
   ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(KeyWait).has_value(); })) << h.ScreenDump();
   EXPECT_TRUE(h.WaitQuiet(600));
   EXPECT_TRUE(h.Running());

@@ -112,7 +112,7 @@ TEST_P(ColourEndTest, TheTerminalIsLeftInTheColoursInForce) {
   Run(GetParam().Steps);
   if (GetParam().KeyWait) {
     ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(KeyWait).has_value(); }));
-    ASSERT_EQ(PressKeyUntilExit(), 0);
+    ASSERT_EQ(PressKeyAtTheKeyWait(), 0);
   } else {
     ASSERT_EQ(h.WaitForExit(), 0);
   }
@@ -183,7 +183,7 @@ TEST_F(FitTest, ACtrlCInATooSmallWindowBreaksAtOnceAndTheEndLeavesACleanLine) {
   EXPECT_TRUE(h.WaitForText(3, 1, "*Break*")) << h.ScreenDump();
   EXPECT_TRUE(h.WaitForText(4, 1, "Hit any key to return to syste")) << h.ScreenDump();
   EXPECT_TRUE(h.WaitForText(5, 1, "m ")) << "wrapped, never overprinted\n" << h.ScreenDump();
-  ASSERT_EQ(PressKeyUntilExit(), 0);
+  ASSERT_EQ(PressKeyAtTheKeyWait(), 0);
   auto [row, column] = h.CursorPos();
   EXPECT_EQ(column, 1);
   EXPECT_EQ(h.RowText(row), std::string(30, ' ')) << h.ScreenDump();

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -533,6 +534,21 @@ bool PtyHarness::WaitStopped(int timeout_ms) {
         // "pid (comm) S ...": the state follows the last ')'.
         size_t close = stat->rfind(')');
         return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'T';
+      },
+      timeout_ms);
+}
+
+bool PtyHarness::WaitPolling(int timeout_ms) {
+  return WaitUntil(
+      [&] {
+        // The number of the call a sleeping process is in; "running" while it runs.
+        auto call = ReadFile("/proc/" + std::to_string(program_pid_) + "/syscall");
+        if (!call || call->empty() || (*call)[0] < '0' || (*call)[0] > '9') return false;
+        const long number = std::strtol(call->c_str(), nullptr, 10);
+#ifdef SYS_poll
+        if (number == SYS_poll) return true;
+#endif
+        return number == SYS_ppoll;
       },
       timeout_ms);
 }

@@ -90,6 +90,9 @@ class PtyHarness {
   bool WaitQuiet(int quiet_ms = 150, int timeout_ms = DefaultTimeoutMs);
   // Until the program is stopped by a signal (job control).
   bool WaitStopped(int timeout_ms = DefaultTimeoutMs);
+  // Until the program sleeps in poll, waiting for input: all it does before it reads a key
+  // is done (a key wait's pause and its dropping of keys typed before it too).
+  bool WaitPolling(int timeout_ms = DefaultTimeoutMs);
   // The exit status (the code, or 128 + the signal that ended it); nothing when the
   // program did not end in time, in which case it is killed.
   std::optional<int> WaitForExit(int timeout_ms = DefaultTimeoutMs);

@@ -65,12 +65,12 @@ class TerminalTest : public ::testing::Test {
     }
   }
 
-  // The key wait drops what was typed before it began, so press until the program ends.
-  std::optional<int> PressKeyUntilExit(std::string_view key = "\r") {
-    for (int tries = 0; tries < 40 && h.Running(); ++tries) {
-      h.Type(key);
-      h.WaitUntil([&] { return !h.Running(); }, 500);
-    }
+  // Once the key wait shows: it drops what was typed before it began, so the key goes once
+  // the program waits in poll. Pressed again while the program was ending, a key would be
+  // echoed by the terminal, its modes restored, and move the cursor the test looks at.
+  std::optional<int> PressKeyAtTheKeyWait(std::string_view key = "\r") {
+    EXPECT_TRUE(h.WaitPolling()) << "the key wait never began\n" << h.ScreenDump();
+    h.Type(key);
     return h.WaitForExit();
   }
 

@@ -41,7 +41,7 @@ TEST_F(TerminalTest, EmptyIniReportsBelowTheShellScreenAndWaitsForAKey) {
   // The program keeps waiting: no key was pressed after the wait began.
   EXPECT_TRUE(h.WaitQuiet(400));
   EXPECT_TRUE(h.Running());
-  EXPECT_EQ(PressKeyUntilExit("k"), 255);
+  EXPECT_EQ(PressKeyAtTheKeyWait("k"), 255);
   EXPECT_EQ(h.CursorPos(), (std::pair{6, 1}));
   EXPECT_EQ(h.IniFile(), "");
   ExpectTerminalRestored();
@@ -56,7 +56,7 @@ TEST_F(TerminalTest, KeysTypedBeforeTheReportDoNotEndTheKeyWait) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(KeyWait).has_value(); })) << h.ScreenDump();
   EXPECT_TRUE(h.WaitQuiet(600));
   EXPECT_TRUE(h.Running());
-  EXPECT_EQ(PressKeyUntilExit(), 255);
+  EXPECT_EQ(PressKeyAtTheKeyWait(), 255);
 }
 
 TEST_F(TerminalTest, CompleteRunLeavesAClearedGreyScreenAndTheTerminalAsFound) {
@@ -192,7 +192,7 @@ TEST_F(TerminalTest, CtrlCBreaksBehindTheTypedTextAndWaitsForAKey) {
   // does not show; the glyph written into it does.
   EXPECT_EQ(h.Cell(5, 36).Fg, 11) << "plain text keeps the cells' colours";
   EXPECT_EQ(h.Cell(5, 36).Bg, behind.Bg);
-  ASSERT_EQ(PressKeyUntilExit("q"), 0);
+  ASSERT_EQ(PressKeyAtTheKeyWait("q"), 0);
   EXPECT_EQ(h.CursorPos(), (std::pair{7, 1}));
   EXPECT_EQ(h.IniFile(), EarlierIni());
   ExpectTerminalRestored();
@@ -205,7 +205,7 @@ TEST_F(TerminalTest, BreakFromOutsideIsCtrlBreak) {
   h.Signal(SIGINT);
   ASSERT_TRUE(h.WaitForText(5, 35, "*Break*")) << h.ScreenDump();
   ASSERT_TRUE(h.WaitForText(6, 1, KeyWait)) << h.ScreenDump();
-  EXPECT_EQ(PressKeyUntilExit(), 0);
+  EXPECT_EQ(PressKeyAtTheKeyWait(), 0);
   EXPECT_FALSE(h.IniFile().has_value());
   ExpectTerminalRestored();
 }
@@ -406,7 +406,7 @@ TEST_F(TerminalTest, BinaryGarbageInTheFileStopsCleanlyOrIsShownAsGlyphs) {
     Run({{NodeIdQuestion, "@\r"}});
     EXPECT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
   } else {
-    EXPECT_EQ(PressKeyUntilExit(), 255);
+    EXPECT_EQ(PressKeyAtTheKeyWait(), 255);
   }
   EXPECT_EQ(h.IniFile(), garbage);
   EXPECT_FALSE(h.AltScreenUsed());

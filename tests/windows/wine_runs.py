@@ -22,10 +22,12 @@ import time
 STEP_BOUND_S = 90  # a step's screen must settle within this (a cold Wine takes seconds)
 SETTLE_S = 0.4  # two equal captures this far apart: the screen has settled
 MATCH_BOUND_S = 15  # how long a settled screen may take to become the reference's
-SOCKET = "zelkora-wine-%d" % os.getpid()
+AGAIN_S = 2  # a key wait's key is pressed again when the screen has not moved on by then
+runs = 0  # each run gets a tmux server of its own (see run)
 
 # (what the screen shows once the step is reached, the keys that leave it). Keys are
-# tmux send-keys words; "lit:" sends the rest literally.
+# tmux send-keys words; "lit:" sends the rest literally; "again:" is a key wait's key,
+# pressed until the next step shows, since the wait drops keys pressed before it began.
 TYPICAL = [
     ("<Y/n>", ["Enter"]),
     ("Enter Your 3-digit Veltrane ID:", ["lit:123", "Enter"]),
@@ -55,7 +57,7 @@ BREAK = [
     # Under Wine a typed ^C is a signal, which overtakes keys not yet read: send it only
     # once the answer shows. It arrives as a Ctrl-C event, not as a key.
     ("Veltrane ID: 12", ["C-c"]),
-    ("Hit any key to return to system", ["lit:k"]),
+    ("Hit any key to return to system", ["again:k"]),
     ("EXIT=", []),
 ]
 # The editing keys through Wine's key records. tmux's Home and End reach a Windows program
@@ -87,7 +89,8 @@ if os.environ.get("ONLY"):
 
 
 def tmux(*args, check=True):
-    return subprocess.run(["tmux", "-L", SOCKET, *args], check=check, capture_output=True,
+    socket = "zelkora-wine-%d-%d" % (os.getpid(), runs)
+    return subprocess.run(["tmux", "-L", socket, *args], check=check, capture_output=True,
                           text=True).stdout
 
 
@@ -117,15 +120,33 @@ def settled(expected):
     raise RuntimeError("the screen never settled showing %r; it shows:\n%s" % (expected, last[0]))
 
 
+def press_until(key, expected):
+    """Presses the key until the pane shows `expected`, within STEP_BOUND_S."""
+    deadline = time.monotonic() + STEP_BOUND_S
+    while time.monotonic() < deadline:
+        tmux("send-keys", "-t", "run", "-l", key)
+        again = min(deadline, time.monotonic() + AGAIN_S)
+        while time.monotonic() < again:
+            if expected in capture()[0]:
+                return
+            time.sleep(0.1)
+    raise RuntimeError("pressing %r never brought %r; the pane shows:\n%s" %
+                       (key, expected, capture()[0]))
+
+
 def run(command, directory, env, steps, reference=None):
     """Snapshots of every step, the exit status and VELTRANE.INI (None when absent). With a
     reference run, a settled screen that differs from the reference's is looked at again
     until it matches or MATCH_BOUND_S has passed: a loaded machine can pause Wine's renderer
     in the middle of a paint for longer than SETTLE_S."""
-    shell = "cd %s && env %s %s; echo EXIT=$?; sleep 3600" % (
+    # No echo: a key wait's key pressed once more as the program ended must not show.
+    shell = "cd %s && stty -echo && env %s %s; echo EXIT=$?; sleep 3600" % (
         shlex.quote(directory), " ".join(shlex.quote(k + "=" + v) for k, v in env.items()),
         " ".join(shlex.quote(word) for word in command))
-    tmux("kill-server", check=False)
+    # A server of its own: a new session on the last run's socket could reach that server
+    # while it is still shutting down.
+    global runs
+    runs += 1
     tmux("-f", "/dev/null", "new-session", "-d", "-s", "run", "-x", "80", "-y", "25", shell)
     try:
         shots = []
@@ -138,7 +159,9 @@ def run(command, directory, env, steps, reference=None):
                     shot = settled(expected)
             shots.append(shot)
             for key in keys:
-                if key.startswith("lit:"):
+                if key.startswith("again:"):
+                    press_until(key[6:], steps[step + 1][0])
+                elif key.startswith("lit:"):
                     tmux("send-keys", "-t", "run", "-l", key[4:])
                 else:
                     tmux("send-keys", "-t", "run", key)

@@ -127,7 +127,7 @@ def press_until(key, expected):
         tmux("send-keys", "-t", "run", "-l", key)
         again = min(deadline, time.monotonic() + AGAIN_S)
         while time.monotonic() < again:
-            if expected in capture()[0]:
+            if shows(capture()[0], expected):
                 return
             time.sleep(0.1)
     raise RuntimeError("pressing %r never brought %r; the pane shows:\n%s" %

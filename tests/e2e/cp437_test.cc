@@ -37,10 +37,9 @@ TEST(Cp437Run, GlyphsGoOutAsSingleBytesAndTypedCodesReachTheFile) {
   answer(6, 44, "\r");
   answer(21, 58, "x\r");
   ASSERT_TRUE(h.WaitForText(1, 25, " VELTRANE.INI Created/Updated! ")) << h.ScreenDump();
-  for (int attempt = 0; attempt < 20 && !h.Exited(); ++attempt) {
-    h.Type(" ");
-    h.WaitUntil([&] { return h.Exited(); }, 500);
-  }
+  // The wait counts only keys pressed after it began: once, when the program waits in poll.
+  ASSERT_TRUE(h.WaitPolling()) << h.ScreenDump();
+  h.Type(" ");
   ASSERT_EQ(h.WaitForExit(), 0);
 
   const std::string& output = h.RawOutput();

@@ -80,14 +80,13 @@ class RunTest : public testing::Test {
     Ready(row, column);
     h.Type(keys);
   }
-  // The completion screen's wait counts only keys pressed after it began: press until
-  // the program has gone.
+  // The completion screen's wait counts only keys pressed after it began: press once the
+  // program waits in poll. Pressed again while a slow exit was under way, a key would be
+  // echoed by the restored terminal onto the screen the test looks at.
   std::optional<int> PressKeyToEnd() {
     EXPECT_TRUE(h.WaitForText(1, 25, " VELTRANE.INI Created/Updated! ")) << h.ScreenDump();
-    for (int attempt = 0; attempt < 20 && !h.Exited(); ++attempt) {
-      h.Type(" ");
-      h.WaitUntil([&] { return h.Exited(); }, 500);
-    }
+    EXPECT_TRUE(h.WaitPolling()) << h.ScreenDump();
+    h.Type(" ");
     return h.WaitForExit();
   }
   // The settings answers when every existing entry is kept, and the door screen's.

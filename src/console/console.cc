@@ -198,10 +198,12 @@ void Console::WaitForKey() {
   Flush();
   // A script has no type-ahead: its next key is the one "pressed after the wait began".
   std::size_t waiting = terminal_.InputIsTerminal() ? keyboard_.Size() : 0;
+  const std::size_t modifiers = keyboard_.ModifierPresses();
   for (;;) {
     if (keyboard_.Size() > waiting && (!too_small_ || keyboard_.HasAfter(waiting, Key::CtrlC))) {
       return;
     }
+    if (keyboard_.ModifierPresses() > modifiers && !too_small_) return;
     if (!WaitMore()) return;
   }
 }

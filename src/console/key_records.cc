@@ -43,6 +43,11 @@ constexpr KeyPress Plain(Key key) {
 }
 constexpr KeyPress NoMeaning = Plain(Key::NoMeaning);
 
+bool IsShiftCtrlOrAlt(std::uint16_t vk) {
+  return vk == VkShift || vk == VkControl || vk == VkMenu ||
+         (vk >= VkLeftShift && vk <= VkRightMenu);
+}
+
 bool IsModifierOrLock(std::uint16_t vk) {
   return vk == VkShift || vk == VkControl || vk == VkMenu || vk == VkCapital || vk == VkNumLock ||
          vk == VkScroll || vk == VkLeftWindows || vk == VkRightWindows ||
@@ -75,6 +80,7 @@ std::optional<KeyPress> KeyOf(const KeyRecord& record) {
   const bool ctrl = record.ControlKeys & (LeftCtrlPressed | RightCtrlPressed);
   const bool alt = record.ControlKeys & (LeftAltPressed | RightAltPressed);
   const bool shift = record.ControlKeys & ShiftPressed;
+  if (IsShiftCtrlOrAlt(vk)) return Plain(Key::Modifier);
   if (IsModifierOrLock(vk) || vk == VkCancel) return std::nullopt;
 
   // Keys without a character. As from a terminal, only the plain form and the Ctrl forms
@@ -129,7 +135,9 @@ void AppendKeysOfRecord(const KeyRecord& record, std::vector<KeyPress>& keys) {
   if (!record.KeyDown) return;
   std::optional<KeyPress> key = KeyOf(record);
   if (!key) return;
-  const int repeats = record.RepeatCount == 0 ? 1 : record.RepeatCount;
+  // A modifier held down repeats too, but it was pressed once.
+  const int repeats =
+      record.RepeatCount == 0 || key->Kind == Key::Modifier ? 1 : record.RepeatCount;
   keys.insert(keys.end(), static_cast<std::size_t>(repeats), *key);
 }
 

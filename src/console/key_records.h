@@ -27,8 +27,9 @@ constexpr std::uint32_t RightCtrlPressed = 0x0004;
 constexpr std::uint32_t LeftCtrlPressed = 0x0008;
 constexpr std::uint32_t ShiftPressed = 0x0010;
 
-// Appends the keys of one record: none for a key-up, a bare modifier or lock key, a dead
-// key or a Ctrl-Break (that comes as a break event); otherwise one key per repeat.
+// Appends the keys of one record: none for a key-up, a lock key, a dead key or a Ctrl-Break
+// (that comes as a break event); one Key::Modifier for Shift, Ctrl or Alt on its own;
+// otherwise one key per repeat.
 // AltGr (Ctrl and Alt together) with a character types it; Alt alone gives NoMeaning.
 void AppendKeysOfRecord(const KeyRecord& record, std::vector<KeyPress>& keys);
 

@@ -22,8 +22,9 @@ void Keyboard::Poll() {
 
 bool Keyboard::WaitMore(int timeout_ms) {
   std::size_t before = queue_.size();
+  std::size_t modifiers = modifier_presses_;
   std::string bytes;
-  while (queue_.size() == before && !at_end_) {
+  while (queue_.size() == before && modifier_presses_ == modifiers && !at_end_) {
     if (decoder_.Pending()) {
       SettlePartial();
       continue;
@@ -77,7 +78,13 @@ ReadResult Keyboard::ReadInput(std::string& bytes, int timeout_ms) {
   if (!terminal_.ReportsKeys()) return terminal_.Read(bytes, timeout_ms);
   reported_.clear();
   ReadResult result = terminal_.ReadKeys(reported_, timeout_ms);
-  queue_.insert(queue_.end(), reported_.begin(), reported_.end());
+  for (const KeyPress& key : reported_) {
+    if (key.Kind == Key::Modifier) {
+      ++modifier_presses_;
+    } else {
+      queue_.push_back(key);
+    }
+  }
   return result;
 }
 

@@ -22,11 +22,15 @@ class Keyboard {
 
   // Moves every key that the terminal holds now into the queue, without waiting.
   void Poll();
-  // Waits up to timeout_ms (-1: no limit) until at least one more key is queued. Returns
+  // Waits up to timeout_ms (-1: no limit) until at least one more key is queued (or a
+  // modifier on its own is pressed). Returns
   // early, with nothing new, when a signal woke the terminal. False at the end of input
   // when nothing new was queued. It reads before it polls, so that a signal's wake-up
   // cannot be taken by a poll and lost: callers poll and look at the flags first.
   bool WaitMore(int timeout_ms);
+
+  // Presses of Shift, Ctrl or Alt on their own read so far (never queued as keys).
+  std::size_t ModifierPresses() const { return modifier_presses_; }
 
   bool Empty() const { return queue_.empty(); }
   std::size_t Size() const { return queue_.size(); }
@@ -57,6 +61,7 @@ class Keyboard {
   KeyDecoder decoder_;
   std::deque<KeyPress> queue_;
   std::vector<KeyPress> reported_;  // keys of one ReadKeys
+  std::size_t modifier_presses_ = 0;
   bool at_end_ = false;
 };
 

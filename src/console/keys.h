@@ -27,6 +27,9 @@ enum class Key {
   Break,      // Ctrl-Break: a SIGINT from outside, not a byte
   Function,   // F1 to F12: Code holds 1 to 12; does nothing
   NoMeaning,  // arrows up and down, PgUp, Alt keys, unknown sequences...: one beep
+  // Shift, Ctrl or Alt pressed on its own, on a console that reports that: it ends a wait
+  // for any key and nothing else, so the keyboard counts it instead of queueing it.
+  Modifier,
 };
 
 struct KeyPress {

@@ -29,6 +29,10 @@ class CellTerminal : public ScriptTerminal {
     for (char c : text) ready_.push_back(Record(c));
     return *this;
   }
+  CellTerminal& TypeAhead(std::vector<KeyRecord> records) {
+    ready_.insert(ready_.end(), records.begin(), records.end());
+    return *this;
+  }
   CellTerminal& TypeLater(std::vector<KeyRecord> records) {
     later_.push_back(std::move(records));
     return *this;
@@ -80,6 +84,7 @@ class CellTerminal : public ScriptTerminal {
     return window_[TextScreen::Index(row, column)];
   }
   int Paints() const { return paints_; }
+  std::size_t BatchesLeft() const { return later_.size(); }
   std::uint16_t Attribute() const { return attribute_; }
   bool CursorVisible() const { return looks_.Visible; }
 
@@ -131,6 +136,31 @@ TEST(CellConsole, ReportedKeysComeInOrderWithABreakFirst) {
   EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Left, 0}));
   EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Left, 0}));
   EXPECT_EQ(con.ReadKey(), std::nullopt);
+}
+
+// Shift, Ctrl or Alt on its own ends a wait for any key once the wait has begun, and is no
+// key to anything else: it neither beeps nor stays in the keyboard.
+TEST(CellConsole, AModifierOnItsOwnEndsAKeyWaitOnly) {
+  const KeyRecord shift{true, 1, 0x10, 0, ShiftPressed};
+  const KeyRecord ctrl{true, 3, 0x11, 0, LeftCtrlPressed};
+  {
+    CellTerminal term;
+    term.TypeLater({shift}).TypeLater({CellTerminal::Record('a')});
+    Console con(term);
+    con.WaitForKey();
+    EXPECT_EQ(term.BatchesLeft(), 1u) << "the Shift pressed during the wait ended it";
+    EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Char, 'a'})) << "and was not left as a key";
+    EXPECT_EQ(term.Output(), "");
+  }
+  {
+    CellTerminal term;
+    term.TypeAhead({ctrl}).TypeLater({CellTerminal::Record('b')});
+    Console con(term);
+    con.WaitForKey();
+    EXPECT_EQ(term.BatchesLeft(), 0u) << "a Ctrl pressed before the wait does not end it";
+    EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Char, 'b'}));
+    EXPECT_EQ(term.Output(), "") << "no beep for the modifier";
+  }
 }
 
 // The typical first run through key records and cell paints writes what a terminal's run

@@ -83,10 +83,6 @@ TEST(KeyRecords, TranslateAsTheDecoderReadsTheSameKeyFromATerminal) {
       {"F13", Down(0x7C, 0), {K(Key::NoMeaning)}},
       // Records that are no key.
       {"a key-up", {false, 1, 'A', u'a', 0}, {}},
-      {"Shift alone", Down(0x10, 0, Shift), {}},
-      {"Ctrl alone", Down(0x11, 0, Ctrl), {}},
-      {"Alt alone", Down(0x12, 0, Alt), {}},
-      {"right Alt alone", Down(0xA5, 0, RightAltPressed), {}},
       {"Caps Lock", Down(0x14, 0), {}},
       {"a dead key", Down(0xDE, 0), {}},
       {"Ctrl-Break, which comes as a break event", Down(0x03, 0, Ctrl), {}},
@@ -97,6 +93,13 @@ TEST(KeyRecords, TranslateAsTheDecoderReadsTheSameKeyFromATerminal) {
        {true, 3, 'Z', u'z', 0},
        {K(Key::Char, 'z'), K(Key::Char, 'z'), K(Key::Char, 'z')}},
       {"a repeat count of 0 is one key", {true, 0, 0x25, 0, 0}, {K(Key::Left)}},
+      // Shift, Ctrl or Alt on its own: one press, held or not; its key-up is none.
+      {"Shift alone", Down(0x10, 0, Shift), {K(Key::Modifier)}},
+      {"Ctrl alone", Down(0x11, 0, Ctrl), {K(Key::Modifier)}},
+      {"Alt alone", Down(0x12, 0, Alt), {K(Key::Modifier)}},
+      {"right Alt alone", Down(0xA5, 0, RightAltPressed), {K(Key::Modifier)}},
+      {"Shift held down", {true, 5, 0x10, 0, Shift}, {K(Key::Modifier)}},
+      {"Shift let go", {false, 1, 0x10, 0, 0}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeysOf(c.record), c.expected) << c.name;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace zelkora {
 namespace {
@@ -273,27 +274,15 @@ void KeyDecoder::Ground(std::uint8_t byte) {
     std::optional<std::uint8_t> code = CodeForCodePoint(byte);
     Finish(code ? Typed(*code) : NoMeaning);
   } else {
-    // A UTF-8 lead byte: how many continuation bytes follow, and the range of the first,
-    // which rules out overlong forms, surrogates and code points past U+10FFFF.
-    lowest_next_ = 0x80;
-    highest_next_ = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      continuation_left_ = 1;
-      code_point_ = byte & 0x1F;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      continuation_left_ = 2;
-      code_point_ = byte & 0x0F;
-      if (byte == 0xE0) lowest_next_ = 0xA0;
-      if (byte == 0xED) highest_next_ = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      continuation_left_ = 3;
-      code_point_ = byte & 0x07;
-      if (byte == 0xF0) lowest_next_ = 0x90;
-      if (byte == 0xF4) highest_next_ = 0x8F;
-    } else {
+    const std::optional<Utf8Lead> lead = Utf8LeadOf(byte);
+    if (!lead) {
       Finish(NoMeaning);  // a stray continuation byte, C0, C1, F5 to FF
       return;
     }
+    continuation_left_ = lead->Continuations;
+    code_point_ = lead->Bits;
+    lowest_next_ = lead->LowestNext;
+    highest_next_ = lead->HighestNext;
     state_ = State::Utf8;
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/key_decoder.h"
+#include "console/utf8.h"
 
 namespace zelkora {
 namespace {
@@ -58,16 +59,7 @@ bool IsModifierOrLock(std::uint16_t vk) {
 // PC's Ctrl aliases, 127 is Backspace, the rest maps back to code page 437.
 KeyPress KeyOfCharacter(char16_t unit) {
   std::string bytes;
-  if (unit < 0x80) {
-    bytes += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    bytes += static_cast<char>(0xC0 | (unit >> 6));
-    bytes += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xE0 | (unit >> 12));
-    bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (unit & 0x3F));
-  }
+  AppendUtf8(bytes, unit);
   KeyDecoder decoder(Charset::Utf8);
   for (char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
   decoder.Expire();  // Ctrl-[ is a lone Esc

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace zelkora {
 namespace {
@@ -35,25 +36,12 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t i, std::si
     length = 1;
     return lead;
   }
-  char32_t cp = 0;
-  std::uint8_t lowest = 0x80;
-  std::uint8_t highest = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    if (lead == 0xE0) lowest = 0xA0;
-    if (lead == 0xED) highest = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    if (lead == 0xF0) lowest = 0x90;
-    if (lead == 0xF4) highest = 0x8F;
-  } else {
-    return std::nullopt;
-  }
+  const std::optional<Utf8Lead> lead_of = Utf8LeadOf(lead);
+  if (!lead_of) return std::nullopt;
+  length = static_cast<std::size_t>(lead_of->Continuations) + 1;
+  char32_t cp = lead_of->Bits;
+  std::uint8_t lowest = lead_of->LowestNext;
+  std::uint8_t highest = lead_of->HighestNext;
   if (i + length > text.size()) return std::nullopt;
   for (std::size_t k = 1; k < length; ++k) {
     const std::uint8_t next = byte(i + k);
@@ -76,24 +64,6 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::u16string Utf16FromUtf8(std::string_view text) {
   std::u16string out;

@@ -16,8 +16,6 @@ std::string Utf8FromUtf16(std::u16string_view text);
 // Each character's code page 437 code, '?' where it has none (a lone surrogate too);
 // control characters keep their codes.
 std::string Cp437FromUtf16(std::u16string_view text);
-// Appends one code point (below U+110000, not a surrogate) as UTF-8.
-void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace zelkora
 

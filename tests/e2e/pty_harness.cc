@@ -23,7 +23,7 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
-#include "console/utf16.h"
+#include "console/utf8.h"
 
 extern char** environ;
 

@@ -220,13 +220,7 @@ TEST_F(RunTest, HubRunSkipsTheIdAndOffersTheHubDoors) {
   WaitForMark(27, 0xFB);
   h.Type("x\r");
   EXPECT_EQ(PressKeyToEnd(), 0);
-  SettingsImage expected;
-  expected[1] = "VELTRANE.ALL";
-  expected[2] = "HUB";
-  expected[3] = "C:\\IN\\";
-  expected[4] = "C:\\OUT\\";
-  expected[5] = "C:\\LOG\\";
-  expected[6] = "C:\\HUB\\";
+  SettingsImage expected = HubRunLines();
   expected[33] = "SLOTS|SLOTS.CFG|C:\\SLOTS\\";
   EXPECT_EQ(h.IniFile(), IniBytes(expected));
 }

@@ -69,13 +69,7 @@ TEST(RunSetup, HubRunGoesStraightToTheInboundPromptAndOffersDoors25To27) {
   const RunResult result = RunWhole("\rc:\\in\rc:\\out\rc:\\log\r25\rsd.cfg\rc:\\sd\r27\r\r\rx\r ",
                                     std::nullopt, "c:\\hub");
   ASSERT_EQ(result.Status, 0);
-  SettingsImage expected;
-  expected[1] = "VELTRANE.ALL";
-  expected[2] = "HUB";
-  expected[3] = "C:\\IN\\";
-  expected[4] = "C:\\OUT\\";
-  expected[5] = "C:\\LOG\\";
-  expected[6] = "C:\\HUB\\";
+  SettingsImage expected = HubRunLines();
   expected[31] = "SCRNDRW|SD.CFG|C:\\SD\\";
   expected[33] = "SLOTS||\\";
   EXPECT_EQ(result.File, IniBytes(expected));

@@ -51,6 +51,17 @@ SettingsImage TypicalRunLines() {
   return lines;
 }
 
+SettingsImage HubRunLines() {
+  SettingsImage lines;
+  lines[1] = "VELTRANE.ALL";
+  lines[2] = "HUB";
+  lines[3] = "C:\\IN\\";
+  lines[4] = "C:\\OUT\\";
+  lines[5] = "C:\\LOG\\";
+  lines[6] = "C:\\HUB\\";
+  return lines;
+}
+
 void PrintTo(const SettingsImage& lines, std::ostream* out) {
   for (int n = 1; n <= SettingsLineCount; ++n) {
     if (!lines[n].empty()) *out << "\n  line " << n << ": " << testing::PrintToString(lines[n]);

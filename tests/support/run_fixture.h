@@ -56,6 +56,9 @@ constexpr const char* TypicalRunKeys =
     "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\rgame.cfg\rc:\\doors\\game\rx\r ";
 SettingsImage TypicalRunLines();
 
+// The lines a hub run at c:\hub writes before its doors, given c:\in, c:\out and c:\log.
+SettingsImage HubRunLines();
+
 // Failures show the lines that differ, numbered as in the file.
 void PrintTo(const SettingsImage& lines, std::ostream* out);
 

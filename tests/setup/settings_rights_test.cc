@@ -22,6 +22,7 @@
 #include "setup/file_system.h"
 #include "setup/settings_file.h"
 #include "setup/temp_directory.h"
+#include "support/settings_text.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
@@ -30,12 +31,6 @@ namespace {
 constexpr unsigned Nobody = 65534;
 constexpr unsigned OtherUser = 4343;
 constexpr unsigned SharedGroup = 4242;
-
-std::string Lines(int count, const std::string& text) {
-  std::string bytes;
-  for (int n = 0; n < count; ++n) bytes += text + "\r\n";
-  return bytes;
-}
 
 SetupState NewState(std::size_t line_size = 8) {
   SetupState state;

@@ -518,15 +518,21 @@ TEST(Renderer, RedrawingUnchangedTextsSendsNoCells) {
   }
 }
 
+// A cleared screen with "hello world" at 4,1, already sent to a UTF-8 terminal that
+// erases in colour: the starting point of the small-change tests below.
+void ShowHelloWorld(TextScreen& screen, RenderState& state) {
+  screen.ClearScreen();
+  screen.MoveCursor(4, 1);
+  screen.Print("hello world");
+  RenderChanges(screen, state, Charset::Utf8, 25, {true, true});
+}
+
 // Short moves: CR to column 1, CUF forward, an absolute position after column 80, none where
 // the cursor already stands.
 TEST(Renderer, SendsOnlyChangedCellsWithTheShortestMoves) {
   TextScreen screen;
   RenderState state;
-  screen.ClearScreen();
-  screen.MoveCursor(4, 1);
-  screen.Print("hello world");
-  RenderChanges(screen, state, Charset::Utf8, 25, {true, true});
+  ShowHelloWorld(screen, state);
   screen.MoveCursor(4, 1);
   screen.Print("H");
   screen.MoveCursor(4, 7);
@@ -547,10 +553,7 @@ TEST(Renderer, SendsOnlyChangedCellsWithTheShortestMoves) {
 TEST(Renderer, ABlankNeedsOnlyItsBackground) {
   TextScreen screen;
   RenderState state;
-  screen.ClearScreen();
-  screen.MoveCursor(4, 1);
-  screen.Print("hello world");
-  RenderChanges(screen, state, Charset::Utf8, 25, {true, true});
+  ShowHelloWorld(screen, state);
   screen.SetColours(14, 0);
   screen.MoveCursor(4, 1);
   screen.Print("   ");

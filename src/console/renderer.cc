@@ -50,6 +50,11 @@ Cell LookOf(const Cell& cell, Charset charset) {
   return {code, fg, bg};
 }
 
+// The pen a glyph in these colours is drawn with (any glyph: a blank's would drop its fg).
+Cell GlyphLookOf(int fg, int bg, Charset charset) {
+  return LookOf(Cell{'x', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)}, charset);
+}
+
 // The terminal's cursor and pen as the bytes so far leave them; 0 and -1 when unknown.
 struct Head {
   int Row = 0;
@@ -57,6 +62,29 @@ struct Head {
   int Fg = -1;
   int Bg = -1;
 };
+
+// UTF-8 terminals: only the part of the pen that changed, 90-97 for bright foregrounds.
+// Code page 437 terminals: ANSI-BBS clients may lack 90-97 and SGR 22, so every change
+// restates the whole pen from a reset, with bold for the bright foregrounds.
+void AppendPen(Head& head, std::string& out, int fg, int bg, Charset charset) {
+  const bool fg_changed = head.Fg != fg;
+  const bool bg_changed = head.Bg != bg;
+  if (!fg_changed && !bg_changed) return;
+  out += "\x1b[";
+  if (charset == Charset::Cp437) {
+    out += fg >= 8 ? "0;1;" : "0;";
+    AppendNumber(out, 30 + AnsiColour(fg & 7));
+    out += ';';
+    AppendNumber(out, BgCode(bg));
+  } else {
+    if (fg_changed) AppendNumber(out, FgCode(fg));
+    if (fg_changed && bg_changed) out += ';';
+    if (bg_changed) AppendNumber(out, BgCode(bg));
+  }
+  out += 'm';
+  head.Fg = fg;
+  head.Bg = bg;
+}
 
 using RowCells = std::array<Cell, Columns>;
 
@@ -213,27 +241,8 @@ class Encoder {
     head.Column = column;
   }
 
-  // UTF-8 terminals: only the part of the pen that changed, 90-97 for bright foregrounds.
-  // Code page 437 terminals: ANSI-BBS clients may lack 90-97 and SGR 22, so every change
-  // restates the whole pen from a reset, with bold for the bright foregrounds.
   void Pen(Head& head, std::string& out, int fg, int bg) const {
-    const bool fg_changed = head.Fg != fg;
-    const bool bg_changed = head.Bg != bg;
-    if (!fg_changed && !bg_changed) return;
-    out += "\x1b[";
-    if (charset_ == Charset::Cp437) {
-      out += fg >= 8 ? "0;1;" : "0;";
-      AppendNumber(out, 30 + AnsiColour(fg & 7));
-      out += ';';
-      AppendNumber(out, BgCode(bg));
-    } else {
-      if (fg_changed) AppendNumber(out, FgCode(fg));
-      if (fg_changed && bg_changed) out += ';';
-      if (bg_changed) AppendNumber(out, BgCode(bg));
-    }
-    out += 'm';
-    head.Fg = fg;
-    head.Bg = bg;
+    AppendPen(head, out, fg, bg, charset_);
   }
 
  private:
@@ -421,12 +430,10 @@ std::uint8_t ShownCode(std::uint8_t code, Charset charset) {
 }
 
 std::string ColoursSequence(int fg, int bg, Charset charset) {
-  const Cell pen =
-      LookOf(Cell{'x', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)}, charset);
-  const Cells none{};
+  const Cell pen = GlyphLookOf(fg, bg, charset);
   std::string out;
   Head unknown;
-  Encoder(none, 0, charset, {}).Pen(unknown, out, pen.Fg, pen.Bg);
+  AppendPen(unknown, out, pen.Fg, pen.Bg, charset);
   return out;
 }
 
@@ -502,9 +509,7 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
     encoder.Move(head, row, screen.Column(), &state.Shown[TextScreen::Index(row, 1)], out);
     // The answer being read echoes in the colours in force: sent now, its first glyph goes
     // out alone.
-    const Cell in_force = LookOf(Cell{'x', static_cast<std::uint8_t>(screen.Foreground()),
-                                      static_cast<std::uint8_t>(screen.Background())},
-                                 charset);
+    const Cell in_force = GlyphLookOf(screen.Foreground(), screen.Background(), charset);
     encoder.Pen(head, out, in_force.Fg, in_force.Bg);
     if (state.Shape != screen.Cursor) {
       out += CursorShapeBytes(screen.Cursor, abilities);

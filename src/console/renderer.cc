@@ -34,6 +34,11 @@ int Digits(int number) {
   return number >= 100 ? 3 : number >= 10 ? 2 : 1;
 }
 
+// The size of a count step (CSI n C, D or X) with a count of 1 left out; 0 for no step.
+int StepSize(int count) {
+  return count == 0 ? 0 : count == 1 ? 3 : 3 + Digits(count);
+}
+
 void AppendNumber(std::string& out, int number) {
   if (number >= 100) out += static_cast<char>('0' + number / 100);
   if (number >= 10) out += static_cast<char>('0' + number / 10 % 10);
@@ -196,7 +201,7 @@ class Encoder {
       if (size < best) best = size, how = How::Forward;
     } else if (head.Row == row && head.Row > 0) {
       const int back = head.Column - column;
-      const int cub = back == 1 ? 3 : 3 + Digits(back);
+      const int cub = StepSize(back);
       if (std::min(back, cub) < best) best = std::min(back, cub), how = How::Back;
       const int size = 1 + ForwardSize(head, row, 1, column, shown_row, best);
       if (size < best) best = size, how = How::Return;
@@ -219,7 +224,7 @@ class Encoder {
         Forward(head, row, head.Column, column, shown_row, out);
         break;
       case How::Back:
-        if (head.Column - column <= 3 + Digits(head.Column - column)) {
+        if (head.Column - column <= StepSize(head.Column - column)) {
           out.append(static_cast<std::size_t>(head.Column - column), '\b');
         } else {
           out += "\x1b[";
@@ -273,7 +278,7 @@ class Encoder {
   int ForwardSize(const Head& head, int row, int from, int to, const Cell* shown_row,
                   int limit) const {
     if (from == to) return 0;
-    const int cuf = to - from == 1 ? 3 : 3 + Digits(to - from);
+    const int cuf = StepSize(to - from);
     return std::min(cuf, RewriteSize(head, row, from, to, shown_row, std::min(cuf, limit)));
   }
   int RewriteSize(const Head& head, int row, int from, int to, const Cell* shown_row,
@@ -294,7 +299,7 @@ class Encoder {
   void Forward(const Head& head, int row, int from, int to, const Cell* shown_row,
                std::string& out) const {
     if (from == to) return;
-    const int cuf = to - from == 1 ? 3 : 3 + Digits(to - from);
+    const int cuf = StepSize(to - from);
     if (RewriteSize(head, row, from, to, shown_row, cuf) < cuf) {
       const Cell* target_row = TargetRow(row);
       for (int column = from; column < to; ++column) AppendGlyph(out, target_row[column - 1].Code);
@@ -401,9 +406,8 @@ class Encoder {
     for (int next = last + 1; next <= Columns && after == 0; ++next) {
       if (!(shown_row[next - 1] == target_row[next - 1])) after = next;
     }
-    auto cuf = [](int n) { return n == 0 ? 0 : n == 1 ? 3 : 3 + Digits(n); };
-    const int erase = 3 + Digits(count) + (after > 0 ? cuf(after - column) : 0);
-    const int write = count + (after > 0 ? cuf(after - last - 1) : 0);
+    const int erase = StepSize(count) + (after > 0 ? StepSize(after - column) : 0);
+    const int write = count + (after > 0 ? StepSize(after - last - 1) : 0);
     if (erase >= write) return false;
     Move(head, row, column, shown_row, out);
     BlankPen(head, out, blank.Bg, -1);

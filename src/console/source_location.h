@@ -1,4 +1,4 @@
-// SourceLocation: SourceLocation wherever the library has it. clang 14 with
+// SourceLocation: std::source_location wherever the library has it. clang 14 with
 // libstdc++ 12 has the header but not the class (it needs a builtin that clang gained
 // later), so a minimal class with the same interface stands in there. Failures take their
 // place from it.

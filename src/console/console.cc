@@ -43,6 +43,11 @@ std::vector<std::string> WrapNotice(std::string_view text, int width) {
   return lines;
 }
 
+// With 24 rows, row 25 is not shown.
+int VisibleRows(int window_rows) {
+  return window_rows > MinimumRows ? ScreenRows : MinimumRows;
+}
+
 bool TooSmall(TerminalSize size) {
   return size.Rows < MinimumRows || size.Columns < MinimumColumns;
 }
@@ -75,7 +80,7 @@ void Console::Flush() {
         painted_ = ConsolePaintState{};
         too_small_ = false;
       }
-      int visible_rows = size.Rows > MinimumRows ? ScreenRows : MinimumRows;
+      const int visible_rows = VisibleRows(size.Rows);
       if (terminal_.PaintsCells()) {
         terminal_.Paint(PaintChanges(Screen, painted_, visible_rows));
       } else {
@@ -243,7 +248,7 @@ std::string Console::EndSequence() const {
     AppendPosition(out, plain_row_, std::min(plain_column_, std::max(window_columns_, 1)));
     if (plain_column_ > 1) out += "\r\n";  // the shell's prompt on a line of its own
   } else {
-    const int visible_rows = window_rows_ > MinimumRows ? ScreenRows : MinimumRows;
+    const int visible_rows = VisibleRows(window_rows_);
     const int row = std::clamp(Screen.Row(), 1, visible_rows);
     if (!Screen.WrapPending()) {
       AppendPosition(out, row, std::clamp(Screen.Column(), 1, ScreenColumns));

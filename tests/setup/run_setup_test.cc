@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/answer_rules.h"
 #include "setup/settings_file.h"
 #include "support/allocation_failure.h"
 #include "support/run_fixture.h"
@@ -161,6 +162,20 @@ TEST(RunSetup, RefusedAnswersRingOnceEachAndAreAskedAgain) {
   ASSERT_EQ(result.Status, 0);
   EXPECT_EQ(result.Bells, 6);
   EXPECT_EQ(result.File, IniBytes(TypicalRunLines()));
+}
+
+TEST(RunSetup, ALongPasteAtTheCfgPromptStoresItsStartAndTheNextAnswerGoesOn) {
+  // A script is one paste: 300 characters, their Enter, then the door's directory.
+  std::string paste;
+  for (int i = 0; i < 300; ++i) paste += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  const RunResult result = RunWhole(
+      "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\r" + paste + "\rc:\\doors\\game\rx\r ",
+      std::nullopt);
+  ASSERT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Bells, 1);
+  SettingsImage lines = TypicalRunLines();
+  lines[7] = "PEBBLPY|" + UpperCase(paste.substr(0, 240)) + "|C:\\DOORS\\GAME\\";
+  EXPECT_EQ(result.File, IniBytes(lines));
 }
 
 bool OnScreen(const TextScreen& screen, std::string_view text) {

@@ -241,8 +241,9 @@ TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
   files.SetFile(before, 0444);
   EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files); }), 255);
   EXPECT_EQ(files.File(), before);
-  EXPECT_TRUE(
-      OnScreen(rig.console.Screen, "Path/File access error in module ZELKORA  at address "));
+  // A script's output gets the report as a line of its own, not in the cells.
+  EXPECT_NE(rig.terminal.Output().find("\nPath/File access error in module ZELKORA  at address "),
+            std::string::npos);
   EXPECT_FALSE(OnScreen(rig.console.Screen, "Created/Updated"));
 }
 

@@ -12,6 +12,8 @@ namespace {
 constexpr int UnderlineSize = 12;
 constexpr int HalfBlockSize = 50;
 constexpr int HiddenSize = 25;  // the size has to be valid even while hidden
+// Light grey, the foreground of the blanks outside the screen: only their background shows.
+constexpr int BlankForeground = 7;
 
 std::uint16_t AttributeOf(int fg, int bg) {
   return static_cast<std::uint16_t>((fg & 15) | ((bg & 15) << 4));
@@ -52,7 +54,7 @@ ConsolePaint PaintChanges(const TextScreen& screen, ConsolePaintState& state, in
   ConsolePaint paint;
   const Cells& cells = screen.AllCells();
   if (!state.Valid) {
-    paint.BlankOutside = AttributeOf(7, MostBlankBackground(screen, visible_rows));
+    paint.BlankOutside = AttributeOf(BlankForeground, MostBlankBackground(screen, visible_rows));
     if (visible_rows > 0) {
       paint.Writes.push_back(WriteOf(screen, 1, 1, visible_rows, ScreenColumns));
     }
@@ -60,7 +62,6 @@ ConsolePaint PaintChanges(const TextScreen& screen, ConsolePaintState& state, in
     for (int row = 1; row <= visible_rows; ++row) {
       for (int column = 1; column <= ScreenColumns;) {
         const int index = TextScreen::Index(row, column);
-        // If no change, do not draw.
         if (state.Shown[index] == cells[index]) {
           ++column;
           continue;

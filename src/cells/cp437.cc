@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "cells/utf8.h"
+
 namespace zelkora {
 namespace {
 
@@ -45,37 +47,14 @@ constexpr std::array<char32_t, 256> CodePoints = {
     /* 248 */ 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // °∙·√ⁿ²■
 };
 
-struct Utf8Glyph {
-  std::array<char, 3> Bytes{};
-  std::uint8_t Size = 0;
-};
-
-constexpr Utf8Glyph EncodeUtf8(char32_t cp) {
-  Utf8Glyph glyph;
-  if (cp < 0x80) {
-    glyph.Bytes[0] = static_cast<char>(cp);
-    glyph.Size = 1;
-  } else if (cp < 0x800) {
-    glyph.Bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    glyph.Bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    glyph.Size = 2;
-  } else {
-    glyph.Bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    glyph.Bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    glyph.Bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    glyph.Size = 3;
-  }
-  return glyph;
-}
-
-constexpr std::array<Utf8Glyph, 256> MakeUtf8Glyphs() {
-  std::array<Utf8Glyph, 256> glyphs{};
+constexpr std::array<Utf8Bytes, 256> MakeUtf8Glyphs() {
+  std::array<Utf8Bytes, 256> glyphs{};
   for (std::size_t code = 0; code < glyphs.size(); ++code)
     glyphs[code] = EncodeUtf8(CodePoints[code]);
   return glyphs;
 }
 
-constexpr std::array<Utf8Glyph, 256> Utf8Glyphs = MakeUtf8Glyphs();
+constexpr std::array<Utf8Bytes, 256> Utf8Glyphs = MakeUtf8Glyphs();
 
 // Code points 1 to 255 sorted for the way back. Code 0 is left out: U+0020 belongs to 32.
 using Reverse = std::pair<char32_t, std::uint8_t>;
@@ -106,7 +85,7 @@ char32_t GlyphCodePoint(std::uint8_t code) {
 }
 
 std::string_view GlyphUtf8(std::uint8_t code) {
-  const Utf8Glyph& glyph = Utf8Glyphs[code];
+  const Utf8Bytes& glyph = Utf8Glyphs[code];
   return {glyph.Bytes.data(), glyph.Size};
 }
 

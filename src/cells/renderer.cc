@@ -18,6 +18,9 @@ namespace {
 constexpr std::uint8_t UnknownCode = 0;  // a look no cell has: ShownCode never gives 0
 constexpr std::uint8_t Blank = ' ';
 constexpr int Columns = ScreenColumns;
+// ECH with a pen change and a move back costs at least five bytes: a shorter blank run is
+// never worth erasing.
+constexpr int ShortestEraseRun = 5;
 
 // The PC palette numbers its bits blue, green, red; SGR numbers them red, green, blue.
 int AnsiColour(int pc) {
@@ -401,7 +404,7 @@ class Encoder {
       if (!(shown_row[next - 1] == blank)) last = next;
     }
     const int count = last - column + 1;
-    if (count < 5) return false;
+    if (count < ShortestEraseRun) return false;
     int after = 0;  // the next change on the row
     for (int next = last + 1; next <= Columns && after == 0; ++next) {
       if (!(shown_row[next - 1] == target_row[next - 1])) after = next;

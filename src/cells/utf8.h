@@ -4,6 +4,7 @@
 #ifndef ZELKORA_CELLS_UTF8_H_
 #define ZELKORA_CELLS_UTF8_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,23 +37,39 @@ constexpr std::optional<Utf8Lead> Utf8LeadOf(std::uint8_t byte) {
   return std::nullopt;
 }
 
+// One code point (below U+110000, not a surrogate) as UTF-8: up to four bytes. constexpr,
+// so that code page 437's glyphs can be a table built at compile time.
+struct Utf8Bytes {
+  std::array<char, 4> Bytes{};
+  std::uint8_t Size = 0;
+};
+
+constexpr Utf8Bytes EncodeUtf8(char32_t cp) {
+  Utf8Bytes utf8;
+  if (cp < 0x80) {
+    utf8.Bytes = {static_cast<char>(cp)};
+    utf8.Size = 1;
+  } else if (cp < 0x800) {
+    utf8.Bytes = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    utf8.Size = 2;
+  } else if (cp < 0x10000) {
+    utf8.Bytes = {static_cast<char>(0xE0 | (cp >> 12)),
+                  static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (cp & 0x3F))};
+    utf8.Size = 3;
+  } else {
+    utf8.Bytes = {
+        static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+    utf8.Size = 4;
+  }
+  return utf8;
+}
+
 // Appends one code point (below U+110000, not a surrogate) as UTF-8.
 inline void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  const Utf8Bytes utf8 = EncodeUtf8(cp);
+  out.append(utf8.Bytes.data(), utf8.Size);
 }
 
 }  // namespace zelkora

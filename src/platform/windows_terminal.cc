@@ -102,8 +102,6 @@ class WindowsTerminal final : public Terminal {
     if (output_console_) {
       output_mode_saved_ = GetConsoleMode(out_, &saved_output_mode_);
       cursor_saved_ = GetConsoleCursorInfo(out_, &saved_cursor_);
-      saved_output_code_page_ = GetConsoleOutputCP();
-      saved_input_code_page_ = GetConsoleCP();
       ReadWindow(window_);
     }
   }
@@ -117,10 +115,6 @@ class WindowsTerminal final : public Terminal {
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
       if (output_mode_saved_) SetConsoleMode(out_, saved_output_mode_);
-      if (saved_output_code_page_ != 0 && GetConsoleOutputCP() != saved_output_code_page_)
-        SetConsoleOutputCP(saved_output_code_page_);
-      if (saved_input_code_page_ != 0 && GetConsoleCP() != saved_input_code_page_)
-        SetConsoleCP(saved_input_code_page_);
     }
   }
 
@@ -342,8 +336,6 @@ class WindowsTerminal final : public Terminal {
   DWORD saved_output_mode_ = 0;
   bool cursor_saved_ = false;
   CONSOLE_CURSOR_INFO saved_cursor_{25, TRUE};
-  UINT saved_output_code_page_ = 0;
-  UINT saved_input_code_page_ = 0;
 };
 
 }  // namespace

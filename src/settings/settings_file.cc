@@ -1,7 +1,6 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>

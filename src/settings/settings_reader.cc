@@ -7,6 +7,10 @@
 namespace zelkora {
 namespace {
 
+// A value grown in pieces may hold twice its size and this much more; past that its buffer
+// is given back, so that 33 long values do not keep their peak memory for the whole run.
+constexpr std::size_t SpareCapacity = 65536;
+
 // Finds the first of a few bytes in one piece. Each byte's next place is kept, so every
 // byte of the piece is scanned at most once per byte searched for, by memchr.
 template <int N>
@@ -209,7 +213,7 @@ void SettingsReader::EndValue(bool trim, State next) {
     std::size_t last = value.find_last_not_of(' ');
     value.resize(last == std::string::npos ? 0 : last + 1);
   }
-  if (value.capacity() > 2 * value.size() + 65536) value.shrink_to_fit();
+  if (value.capacity() > 2 * value.size() + SpareCapacity) value.shrink_to_fit();
   ++count_;
   state_ = count_ == SettingsLineCount ? State::Done : next;
 }

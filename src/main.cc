@@ -7,10 +7,11 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
-#include "setup/command_line.h"
-#include "setup/command_tail.h"
-#include "setup/file_system.h"
-#include "setup/run_setup.h"
+#include "program/run_setup.h"
+#include "settings/command_line.h"
+#include "settings/command_tail.h"
+#include "settings/file_system.h"
+#include "settings/version.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   const zelkora::CommandRequest request = zelkora::ReadOptions(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:
-      std::printf("zelkora " ZELKORA_VERSION "\n");
+      std::printf("zelkora %s\n", zelkora::Version);
       return 0;
     case zelkora::CommandAction::Help:
       std::fputs(Usage, stdout);

@@ -310,6 +310,12 @@ class PosixTerminal final : public Terminal {
     WriteAll(1, bytes.data(), bytes.size());
   }
 
+  void WriteErrorLine(std::string_view line) override {
+    std::string text(line);
+    text += '\n';
+    WriteAll(2, text.data(), text.size());
+  }
+
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
     pollfd fds[2] = {{0, POLLIN, 0}, {wake_read, POLLIN, 0}};

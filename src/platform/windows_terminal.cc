@@ -144,6 +144,13 @@ class WindowsTerminal final : public Terminal {
     WriteConsoleW(out_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
 
+  void WriteErrorLine(std::string_view line) override {
+    const std::string text = std::string(line) + "\r\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+              &written, nullptr);
+  }
+
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
     if (input_console_) return ReadResult::Idle;  // keys come through ReadKeys

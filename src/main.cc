@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/output_errors.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "setup/command_tail.h"
@@ -19,7 +20,11 @@ constexpr char Usage[] =
     "A hub directory longer than 3 characters makes this run a hub run.\n"
     "  -h, --help  show this text\n"
     "  --version   show the version\n"
+#ifdef _WIN32
+    "The manual: README.txt, beside zelkora.exe\n";
+#else
     "The manual: man zelkora\n";
+#endif
 
 // The tail as an option sees it: without its leading and trailing blanks, case kept.
 std::string_view OptionOf(std::string_view tail) {
@@ -36,11 +41,11 @@ int main(int argc, char** argv) {
   const std::string_view option = OptionOf(tail);
   if (option == "--version") {
     std::printf("zelkora " ZELKORA_VERSION "\n");
-    return 0;
+    return zelkora::StatusAfterOutput(0, zelkora::FlushStandardOutput());
   }
   if (option == "--help" || option == "-h") {
     std::fputs(Usage, stdout);
-    return 0;
+    return zelkora::StatusAfterOutput(0, zelkora::FlushStandardOutput());
   }
   // A mistyped option would otherwise become a hub directory.
   if (option.starts_with('-')) {
@@ -56,10 +61,11 @@ int main(int argc, char** argv) {
   auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
+  // A screen that could not be written did not keep the run from saving.
   try {
     zelkora::RunSetup(tail, console, *files);
   } catch (const zelkora::ProgramExit& exit) {
     terminal->Restore();
-    return exit.Status;
+    return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());
   }
 }

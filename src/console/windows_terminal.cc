@@ -15,6 +15,7 @@
 #include "console/key_records.h"
 #include "console/terminal.h"
 #include "console/text_screen.h"
+#include "setup/windows_save_wait.h"
 
 namespace zelkora {
 
@@ -28,12 +29,20 @@ constexpr DWORD PipePollMs = 5;
 constexpr DWORD ReadChunk = 4096;
 constexpr int InputRecordChunk = 64;
 
+// How long a close, logoff or shutdown event waits for a save to end: Windows ends the
+// process itself 5 s after such an event.
+constexpr unsigned long SaveWaitMs = 4500;
+
 // Set by the control handler, which runs on a thread of its own.
 volatile LONG break_flag = 0;
 HANDLE wake_event = nullptr;
 
 BOOL WINAPI OnControl(DWORD type) {
-  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;  // close: the default end
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) {
+    // Close, logoff, shutdown: the default end, once a running save has ended.
+    WaitForSaveEnd(SaveWaitMs);
+    return FALSE;
+  }
   InterlockedExchange(&break_flag, 1);
   if (wake_event != nullptr) SetEvent(wake_event);
   return TRUE;

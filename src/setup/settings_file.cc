@@ -121,7 +121,8 @@ int ResolveLinks(FileSystem& files, FileStep step, std::string& path, FileStatus
       std::string link;
       error = files.ReadLink(candidate, link);
       if (error != 0) stop(error);
-      if (link.starts_with('/')) resolved.assign(1, '/');  // (an assignment of "/" trips GCC bug 105329)
+      if (link.starts_with('/'))
+        resolved.assign(1, '/');  // (an assignment of "/" trips GCC bug 105329)
       push(link);
       continue;
     }
@@ -271,9 +272,9 @@ class TemporaryFile {
 };
 
 // Rewrites the existing file through one handle, so that a failure leaves its old bytes:
-//   0. open it (never through a link) and check it is the file looked at; lock it, waiting
-//      for another program's lock; hold the signals; where asked, write the complete new
-//      file beside it and flush it (the copy, for recovery after a crash);
+//   0. open it (never through a link); lock it, waiting for another program's lock; check
+//      it is the file looked at; hold the signals; where asked, write the complete new file
+//      beside it and flush it (the copy, for recovery after a crash);
 //   1. read back the bytes about to be overwritten (the first min(old, new) bytes);
 //   2. where the new content is longer, write its tail past the old end first, so that a
 //      full disk is met while the old 33 values are whole (reading ignores what follows);
@@ -292,6 +293,11 @@ class InPlaceRewrite {
     if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
       Stop(FileStep::RewriteInPlace, error);
     }
+    // Before the hold, so that a signal still ends a run that waits here.
+    if (int error = files_.Lock(handle_.Get(), LockKind::Exclusive, LockWaitMs)) {
+      if (!NoLocks(error)) Stop(FileStep::Lock, error);
+    }
+    // Looked at under the lock: another run may have rewritten it while this one waited.
     FileStatus status;
     if (int error = files_.HandleStatus(handle_.Get(), status))
       Stop(FileStep::RewriteInPlace, error);
@@ -299,10 +305,6 @@ class InPlaceRewrite {
     if (status.Kind != FileKind::Regular || status.Device != target_.Status.Device ||
         status.Inode != target_.Status.Inode) {
       Stop(PathFileAccessError);
-    }
-    // Before the hold, so that a signal still ends a run that waits here.
-    if (int error = files_.Lock(handle_.Get(), LockKind::Exclusive, LockWaitMs)) {
-      if (!NoLocks(error)) Stop(FileStep::Lock, error);
     }
     SignalHold hold(files_);
     if (with_copy) WriteCopy(bytes);

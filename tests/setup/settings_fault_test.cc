@@ -355,8 +355,9 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
       steps = files->Steps();
     }
     // From the rewrite's first read back (after the copy beside it) to its first flush.
-    const auto opened = std::find(std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI"),
-                                  steps.end(), "Read");
+    const auto opened =
+        std::find(std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI"),
+                  steps.end(), "Read");
     ASSERT_NE(opened, steps.end()) << c.name;
     const auto flushed = std::find(opened, steps.end(), "Sync");
     for (auto first = opened; first <= flushed; ++first) {

@@ -120,8 +120,8 @@ int ResolveLinks(FileSystem& files, FileStep step, std::string& path, FileStatus
       std::string link;
       error = files.ReadLink(candidate, link);
       if (error != 0) stop(error);
-      if (link.starts_with('/'))
-        resolved.assign(1, '/');  // (an assignment of "/" trips GCC bug 105329)
+      // An absolute link starts again at the root (assign: `= "/"` trips GCC bug 105329).
+      if (link.starts_with('/')) resolved.assign(1, '/');
       push(link);
       continue;
     }
@@ -262,7 +262,6 @@ class TemporaryFile {
   }
 
   int Handle() const { return handle_.Get(); }
-  const std::string& Path() const { return path_; }
 
  private:
   FileSystem& files_;
@@ -405,9 +404,9 @@ Route ReplaceByRename(FileSystem& files, const SaveTarget& target, std::string_v
 
   TemporaryFile file(files, temporary, handle);
   file.Write(bytes);
-  // A file the new one cannot stand in for (another owner, a group or an attribute this
-  // process may not give) keeps its identity by a rewrite in place. The permission bits come
-  // last, so the file is private until it is complete.
+  // A file the new one cannot stand in for (another owner, a group, an attribute or a mode
+  // this process may not give) keeps its identity by a rewrite in place. The permission bits
+  // come last, so the file is private until it is complete.
   if (target.Exists && files.CopyIdentity(target.Path, file.Handle()) != 0) {
     file.Discard();
     return Route::InPlaceWithCopy;

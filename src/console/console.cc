@@ -55,9 +55,7 @@ bool TooSmall(TerminalSize size) {
 }  // namespace
 
 Console::Console(Terminal& terminal)
-    : terminal_(terminal), abilities_(terminal.Abilities()), keyboard_(terminal) {
-  terminal_.Start();
-}
+    : terminal_(terminal), abilities_(terminal.Abilities()), keyboard_(terminal) {}
 
 void Console::Flush() {
   if (terminal_.TakeRepaint()) {

@@ -27,7 +27,7 @@ constexpr const char* TooSmallNotice = "Please make this window at least 80 x 24
 
 class Console {
  public:
-  // Takes the terminal over (Terminal::Start).
+  // On a terminal already taken over (TerminalTakeover).
   explicit Console(Terminal& terminal);
 
   TextScreen Screen;

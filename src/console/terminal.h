@@ -47,10 +47,14 @@ class Terminal {
   virtual ~Terminal() = default;
 
   // Takes the terminal over (raw mode when input is a terminal, autowrap off, cursor
-  // and keypad keys in normal mode). Idempotent.
+  // and keypad keys in normal mode). Idempotent. Only TerminalTakeover calls Start,
+  // Restore and Abandon.
   virtual void Start() = 0;
   // Undoes Start exactly; safe to call more than once and after a hang-up.
   virtual void Restore() = 0;
+  // The restore of an end that skipped the console's own (an exit or terminate from
+  // anywhere): what a signal's end sends first, then Restore.
+  virtual void Abandon() { Restore(); }
 
   virtual void Write(std::string_view bytes) = 0;
   // One line for standard error, given without its line end.

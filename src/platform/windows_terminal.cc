@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <exception>
 #include <string>
 
 #include "cells/console_paint.h"
@@ -82,9 +81,6 @@ bool TakeWake() {
   return true;
 }
 
-class WindowsTerminal;
-WindowsTerminal* active = nullptr;  // between Start and Restore, for the abnormal ends
-
 class WindowsTerminal final : public Terminal {
  public:
   WindowsTerminal() {
@@ -97,27 +93,14 @@ class WindowsTerminal final : public Terminal {
         out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
     if (output_console_) ReadWindow(window_);
   }
-  ~WindowsTerminal() override { Restore(); }
 
   void Start() override {
     if (started_) return;
     started_ = true;
     if (wake_event == nullptr) wake_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    static const bool exit_paths = [] {
-      std::atexit([] {
-        if (active != nullptr) active->Restore();
-      });
-      std::set_terminate([] {
-        if (active != nullptr) active->Restore();
-        std::abort();
-      });
-      return true;
-    }();
-    (void)exit_paths;
     // Ctrl-C is a key while processed input is off; the handler takes Ctrl-Break, and the
     // Ctrl-C event that arrives when another program sends it.
     SetConsoleCtrlHandler(OnControl, TRUE);
-    active = this;
     if (input_console_ && GetConsoleMode(in_, &saved_input_mode_)) {
       input_mode_saved_ = true;
       // No processed, line or echo input; window events on; quick edit off.
@@ -134,7 +117,6 @@ class WindowsTerminal final : public Terminal {
   void Restore() override {
     if (!started_) return;
     started_ = false;
-    if (active == this) active = nullptr;
     if (input_mode_saved_) SetConsoleMode(in_, saved_input_mode_);
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);

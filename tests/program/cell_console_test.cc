@@ -10,6 +10,7 @@
 #include "cells/key_records.h"
 #include "console/console.h"
 #include "console/program_end.h"
+#include "console/terminal_takeover.h"
 #include "program/run_setup.h"
 #include "support/memory_file_system.h"
 #include "support/run_fixture.h"
@@ -170,12 +171,14 @@ TEST(CellConsole, TypicalRunWritesTheSameFile) {
   std::string_view keys = TypicalRunKeys;
   term.TypeAhead(keys.substr(0, keys.size() - 1));
   term.TypeLater({CellTerminal::Record(' ')});  // the completion screen's key
+  TerminalTakeover takeover(term);
   Console con(term);
   MemoryFileSystem files;
   int status = -1;
   try {
     RunSetup("", con, files);
   } catch (const ProgramExit& exit) {
+    takeover.End();
     status = exit.Status;
   }
   EXPECT_EQ(status, 0);

@@ -444,6 +444,14 @@ std::string ColoursSequence(int fg, int bg, Charset charset) {
   return out;
 }
 
+std::string PositionSequence(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+std::string NoticeClearSequence(Charset charset) {
+  return "\x1b[?25l" + ColoursSequence(7, 0, charset) + "\x1b[2J";
+}
+
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
                           int visible_rows, const TerminalAbilities& abilities) {
   visible_rows = std::clamp(visible_rows, 0, ScreenRows);

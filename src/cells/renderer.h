@@ -43,6 +43,12 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
 // The pen fg on bg stated in full, as the renderer would send it from nothing known.
 std::string ColoursSequence(int fg, int bg, Charset charset);
 
+// The cursor to row and column (1-based), absolute: CUP.
+std::string PositionSequence(int row, int column);
+// A window cleared for a notice: the cursor hidden, light grey on black, the whole window
+// erased in it (ED).
+std::string NoticeClearSequence(Charset charset);
+
 // The code page 437 code whose glyph the terminal shows for a cell's code: 0 shows as the
 // blank 32; in code page 437 mode the codes a BBS terminal may act on show a look-alike,
 // in ASCII mode every glyph outside printable ASCII its stand-in.

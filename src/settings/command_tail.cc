@@ -27,6 +27,10 @@ std::string CharacterError(char32_t cp) {
 
 }  // namespace
 
+std::vector<std::string> ArgvWords(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 TailText TailTextOf(const std::vector<std::string>& words, Charset charset) {
   std::string joined;
   for (const std::string& word : words) {

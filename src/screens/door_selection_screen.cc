@@ -72,7 +72,7 @@ void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) 
   const DoorDetails details = AskDoorDetails(console);
   line = std::string(door.Code) + "|" + details.CfgFileName + "|" + details.DoorDirectory;
   MarkOf(state, door) = std::string(SelectionGlyph);
-  console.Screen.ClearDetailsRow();
+  ClearDetailsRow(console.Screen);
 }
 
 // One detail question on row 23, asked again on a cleared row while the answer is refused.
@@ -87,7 +87,7 @@ std::string AskDetail(Console& console, std::string_view question,
     std::string answer = UpperCase(LineInput(console));
     if (!refused(answer)) return answer;
     screen.Beep();
-    screen.ClearDetailsRow();
+    ClearDetailsRow(screen);
   }
 }
 
@@ -124,9 +124,14 @@ void DoorSelectionScreen(SetupState& state, Console& console) {
 DoorDetails AskDoorDetails(Console& console) {
   DoorDetails details;
   details.CfgFileName = AskDetail(console, CfgFileQuestion, BreaksValue);
-  console.Screen.ClearDetailsRow();
+  ClearDetailsRow(console.Screen);
   details.DoorDirectory = DirectoryText(AskDetail(console, DoorDirectoryQuestion, BreaksValue));
   return details;
+}
+
+void ClearDetailsRow(TextScreen& screen) {
+  screen.MoveCursor(23, 1);
+  screen.Print(Blanks(79));
 }
 
 bool AnyDoorSelected(const SetupState& state) {

@@ -7,6 +7,7 @@
 #define ZELKORA_SETUP_SETTINGS_FILE_H_
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,13 @@ std::string FormatSettings(const SettingsImage& lines);
 
 // Fills the 33 settings lines from VELTRANE.INI, or with empty texts when there is no
 // ordinary file of that name (a directory, FIFO, socket, device or dangling link is none).
-void LoadSettings(SetupState& state, FileSystem& files);
+// True when the file was read.
+bool LoadSettings(SetupState& state, FileSystem& files);
+
+// Opens VELTRANE.INI as LoadSettings does and hands its bytes from the start, in pieces,
+// to `take` until it returns false or the file ends; false when there is no ordinary file
+// of that name. A read error stops as LoadSettings's do; the data is not judged.
+bool ScanSettingsFile(FileSystem& files, const std::function<bool(std::string_view)>& take);
 
 // Replaces VELTRANE.INI (or the file a symbolic link of that name leads to) by the 33 lines:
 // written to a new file beside it that takes the old one's owner, group, mode and extended

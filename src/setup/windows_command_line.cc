@@ -29,4 +29,22 @@ std::string CommandLineWords(int argc, char** argv) {
   return Cp437FromUtf16(joined);
 }
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (words == nullptr) {  // out of memory: the ANSI words are better than none
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  }
+  std::vector<std::string> arguments;
+  for (int i = 1; i < count; ++i) {
+    arguments.push_back(Utf8FromUtf16(reinterpret_cast<const char16_t*>(words[i])));
+  }
+  LocalFree(words);
+  return arguments;
+}
+
+WordCharset CommandLineCharset() {
+  return {Charset::Utf8, {}};
+}
+
 }  // namespace zelkora

@@ -10,10 +10,11 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
-#include "setup/command_tail.h"
-#include "setup/file_system.h"
-#include "setup/run_setup.h"
-#include "setup/settings_options.h"
+#include "program/run_setup.h"
+#include "program/settings_options.h"
+#include "settings/command_tail.h"
+#include "settings/file_system.h"
+#include "settings/version.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   std::string tail = zelkora::CommandLineWords(argc, argv);
   const std::string_view option = OptionOf(tail);
   if (option == "--version") {
-    std::printf("zelkora " ZELKORA_VERSION "\n");
+    std::printf("zelkora %s\n", zelkora::Version);
     return 0;
   }
   if (option == "--help" || option == "-h") {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "cells/text_screen.h"
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/text_screen.h"
 
 namespace zelkora {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "cells/keys.h"
 
 namespace zelkora {
 

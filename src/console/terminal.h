@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/charset.h"
-#include "console/keys.h"
-#include "console/terminal_abilities.h"
+#include "cells/charset.h"
+#include "cells/keys.h"
+#include "cells/terminal_abilities.h"
 
 namespace zelkora {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/key_decoder.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
 #include "console/program_end.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"

@@ -9,13 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "doors/door_catalogue.h"
-#include "doors/door_selection_screen.h"
 #include "e2e/pty_harness.h"
 #include "screens/completion_screen.h"
+#include "screens/door_catalogue.h"
+#include "screens/door_selection_screen.h"
 #include "screens/instruction_screen.h"
-#include "setup/network_prompts.h"
-#include "setup/settings_file.h"
+#include "screens/settings_screen.h"
+#include "settings/settings_file.h"
 #include "support/run_fixture.h"
 
 namespace zelkora {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/temp_directory.h"
 #include "support/run_fixture.h"
+#include "support/temp_directory.h"
 
 namespace zelkora {
 namespace {

@@ -1,0 +1,22 @@
+// The bytes that give the cursor its shape while an answer is read, and the ones that
+// give it back its normal shape at the end, for the terminal at hand.
+#ifndef ZELKORA_CELLS_CURSOR_BYTES_H_
+#define ZELKORA_CELLS_CURSOR_BYTES_H_
+
+#include <string_view>
+
+#include "cells/terminal_abilities.h"
+#include "cells/text_screen.h"
+
+namespace zelkora {
+
+// DECSCUSR 4 (steady underline) for overwrite and 2 (steady block, the stand-in for the
+// PC's half block) for insert; the Linux console's CSI ?2c and ?4c instead; nothing for a
+// terminal without either. Hidden gives nothing: visibility is sent apart.
+std::string_view CursorShapeBytes(CursorShape shape, const TerminalAbilities& abilities);
+// The terminal's normal shape: CSI 0 SP q, and CSI ?0c on the Linux console.
+std::string_view CursorNormalBytes(const TerminalAbilities& abilities);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_CELLS_CURSOR_BYTES_H_

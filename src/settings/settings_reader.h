@@ -1,0 +1,139 @@
+// The reader of VELTRANE.INI's values over bytes fed in pieces of any size, so that a file
+// is read in one pass through a fixed buffer. Each value starts where the previous one
+// stopped. Rules: blanks before a value are skipped; a value that starts with a double
+// quote runs to the next one (commas and line ends included), then blanks and one comma or
+// line end are consumed; any other value runs to a comma or CR (consumed, with an LF right
+// after a CR), drops LFs and a CR right after a dropped LF, and loses its leading tabs and
+// blanks and trailing blanks. NUL bytes are dropped anywhere; byte 26 ends the data.
+#ifndef ZELKORA_SETTINGS_SETTINGS_READER_H_
+#define ZELKORA_SETTINGS_SETTINGS_READER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/setup_state.h"
+
+namespace zelkora {
+
+using SettingsSizes = std::array<std::uint64_t, SettingsLineCount>;
+
+// Counts physical lines, each ended by CR LF, over bytes handed over in pieces.
+class PhysicalLines {
+ public:
+  // Takes the bytes that follow the ones taken before.
+  void Count(std::string_view bytes);
+  // The line the next byte falls on: 1 before any line end.
+  std::uint64_t Line() const { return line_; }
+  // Whether the last byte taken was a CR (an LF next would end a line).
+  bool AfterCr() const { return after_cr_; }
+
+ private:
+  std::uint64_t line_ = 1;
+  bool after_cr_ = false;
+};
+
+// Where reading first left the one value per physical line that a written file has: the
+// physical line, and the byte that made the value end early (a comma outside quotes, or a
+// CR without its LF, so that the next value starts on the same line) or run past the line's
+// end (a leading double quote, or an LF that drops the CR after it).
+struct LineShift {
+  std::uint64_t Line;
+  char Cause;
+};
+
+class SettingsReader {
+ public:
+  // `expected_size`: about how many bytes the data holds (the file's size), so that a
+  // long value reserves its memory once instead of growing by copies; 0 when unknown.
+  // `keep_values` false: only finds whether the data holds 33 values, holding none of them.
+  explicit SettingsReader(std::uint64_t expected_size = 0, bool keep_values = true)
+      : expected_size_(expected_size), keep_values_(keep_values) {}
+
+  // Takes the next bytes. Returns false once no more are wanted: the 33rd value is
+  // complete, or a byte 26 ended the data.
+  bool Feed(std::string_view bytes);
+  // The end of the data: the 33 values (empty ones unless kept), or nullopt when it came
+  // before the 33rd began.
+  std::optional<SettingsImage> Finish();
+
+  // The bytes each value took before trimming, as far as the data was fed.
+  const SettingsSizes& Sizes() const { return sizes_; }
+  // From the first byte on, also follows where each value stands on the physical lines.
+  void TrackLines() { track_lines_ = true; }
+  // With TrackLines: the physical line each value started on (0 for values not begun), the
+  // first place where the values left their lines, and the number of bytes that reading the
+  // 33 values took (up to the comma or CR ending the 33rd; all that was fed otherwise).
+  const SettingsSizes& StartLines() const { return start_lines_; }
+  const std::optional<LineShift>& FirstShift() const { return shift_; }
+  std::uint64_t BytesRead() const { return bytes_read_; }
+  // The values complete so far (after Finish: all the data held, at most 33).
+  int ValuesRead() const { return count_; }
+
+  // Sizes from an earlier pass over the same data: each value then reserves exactly its
+  // room once, and is never copied into a smaller block afterwards.
+  void ReserveExactly(const SettingsSizes& sizes) {
+    exact_ = sizes;
+    have_exact_ = true;
+  }
+
+ private:
+  enum class State {
+    BeforeValue,         // skipping blanks; nothing of the value seen yet
+    Quoted,              // inside double quotes
+    AfterQuote,          // after the closing quote: blanks, then a comma or line end
+    Plain,               // a value without quotes
+    PlainAfterLineFeed,  // a dropped LF: a CR right after it is dropped too
+    AfterLineEnd,        // after the CR ending a value: an LF here is part of the line end
+    Done,                // 33 values read
+  };
+
+  struct Stops;
+  // One step of each state over a piece that ends at `end`: takes bytes from p (p < end)
+  // on and returns where it stopped, having moved to the next state where one was reached.
+  const char* BeforeValue(const char* p);
+  const char* Quoted(const char* p, const char* end, Stops& stops);
+  const char* AfterQuote(const char* p);
+  const char* Plain(const char* p, const char* end, Stops& stops);
+  const char* PlainAfterLineFeed(const char* p);
+  const char* AfterLineEnd(const char* p);
+
+  // The value being read: number count_ + 1.
+  std::string& Current() { return values_[count_ + 1]; }
+  void Append(const char* from, const char* to);
+  void EndValue(bool trim, State next);
+  // Line tracking: the physical line of the byte at p in the current piece; a value begins
+  // at p; the current value ends at `stop` (nullptr: at the end of the data), by `cause`.
+  std::uint64_t LineAt(const char* p);
+  void ValueBegins(const char* p);
+  void ValueStops(const char* stop, char cause);
+
+  std::uint64_t expected_size_;
+  bool keep_values_;
+  std::uint64_t fed_ = 0;        // bytes fed before the current piece
+  const char* piece_ = nullptr;  // start of the current piece
+  bool ended_ = false;           // a byte 26 was seen
+  State state_ = State::BeforeValue;
+  int count_ = 0;  // values complete
+  SettingsImage values_;
+  SettingsSizes sizes_{};
+  SettingsSizes exact_{};
+  bool have_exact_ = false;
+
+  bool track_lines_ = false;
+  PhysicalLines lines_;            // counted up to counted_
+  const char* counted_ = nullptr;  // in the current piece
+  bool begun_ = false;             // the current value has begun
+  bool quoted_ = false;            // the current value stands between quotes
+  char stop_cause_ = 0;            // what ended the previous value
+  SettingsSizes start_lines_{};
+  std::optional<LineShift> shift_;
+  std::uint64_t bytes_read_ = 0;
+};
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SETTINGS_SETTINGS_READER_H_

@@ -24,10 +24,10 @@ constexpr char Usage[] =
     "Creates or edits VELTRANE.INI in the current directory.\n"
     "A hub directory longer than 3 characters makes this run a hub run.\n"
     "  --show            print the 33 settings as NAME=VALUE lines\n"
-    "  --check           report every place where the file differs from what a run writes\n"
-    "  --set NAME=VALUE  set one setting as the screens would, and save (no screens)\n"
+    "  --check           report where the file differs from what a run writes\n"
+    "  --set NAME=VALUE  set a setting as the screens would, and save (no screens)\n"
     "                    names: network-id role inbound outbound log-directory\n"
-    "                    hub-directory door.1 ... door.27 (door value: CFG|DIRECTORY)\n"
+    "                    hub-directory door.1 ... door.27 (a door: CFG|DIRECTORY)\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "The manual: man zelkora\n";

@@ -181,10 +181,15 @@ SettingsFindings CheckSettingsFile(FileSystem& files) {
     CheckValues(*values, reader.StartLines(), findings);
   }
   facts.Report(findings);
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+  // By line, each line's findings in the order found (std::sort allocates nothing).
+  std::vector<std::size_t> order(findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return findings[a].Line != findings[b].Line ? findings[a].Line < findings[b].Line : a < b;
+  });
   std::string report;
-  for (const Finding& finding : findings) {
+  for (const std::size_t i : order) {
+    const Finding& finding = findings[i];
     report += std::string(SettingsFileName) + ":" + std::to_string(finding.Line) + ": " +
               finding.Text + "\n";
   }

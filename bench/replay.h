@@ -107,6 +107,7 @@ class ReplayTerminal : public Terminal {
 
   void Start() override {}
   void Restore() override {}
+  void WriteErrorLine(std::string_view) override {}  // a replayed run reports no failure
   void Write(std::string_view bytes) override {
     FlushRecord record{next_, bytes.size(), 0, 0};
     if (console_ != nullptr && console_->Screen.TakenOver() && bytes == console_->EndSequence()) {

@@ -1,17 +1,16 @@
-// Joins the command line's words into the one command tail the run reads, answers the
-// options, and turns the run's end into the process's exit status.
-#include <cerrno>
+// Answers the options on the command line's words, turns the other words into the one
+// command tail the run reads, and turns the run's end into the process's exit status.
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/output_errors.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
+#include "settings/command_line.h"
 #include "settings/command_tail.h"
 #include "settings/file_system.h"
 #include "settings/version.h"
@@ -30,58 +29,48 @@ constexpr char Usage[] =
     "                    hub-directory door.1 ... door.27 (a door: CFG|DIRECTORY)\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
+#ifdef _WIN32
+    "The manual: README.txt, beside zelkora.exe\n";
+#else
     "The manual: man zelkora\n";
+#endif
 
-// The tail as an option sees it: without its leading and trailing blanks, case kept.
-std::string_view OptionOf(std::string_view tail) {
-  const std::size_t start = tail.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  tail.remove_prefix(start);
-  return tail.substr(0, tail.find_last_not_of(' ') + 1);
-}
-
-// The one way the options' output goes out: a write that fails ends with status 1.
-bool WriteOutput(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) == 0 && written) return true;
-  std::fprintf(stderr, "zelkora: write error: %s\n", std::strerror(errno));
-  return false;
-}
-
-int RunOptions(const std::vector<std::string>& words) {
-  const zelkora::WordCharset charset = zelkora::CommandLineCharset();
-  if (!charset.Glyphs) {
-    std::fprintf(stderr, "%s\n", charset.Refusal.c_str());
+// --show, --check and --set: no terminal, the typed keys' charset all the same.
+int AnswerSettingsOptions(const std::vector<std::string>& words) {
+  const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
+  if (!typed.Glyphs) {
+    std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
     return 2;
   }
   auto files = zelkora::MakeFileSystem();
-  const zelkora::OptionsResult result = zelkora::RunSettingsOptions(words, *charset.Glyphs, *files);
+  const zelkora::OptionsResult result =
+      zelkora::RunSettingsOptions(words, zelkora::CommandLineCharset(*typed.Glyphs), *files);
   std::fputs(result.Errors.c_str(), stderr);
   if (result.ShowUsage) std::fputs(Usage, stderr);
-  if (!WriteOutput(result.Output)) return 1;
-  return result.Status;
+  std::fwrite(result.Output.data(), 1, result.Output.size(), stdout);
+  return zelkora::StatusAfterOutput(result.Status, zelkora::FlushStandardOutput());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The settings options take the words as they are, so that a value may hold blanks.
-  const std::vector<std::string> words = zelkora::CommandLineArguments(argc, argv);
-  if (zelkora::NamesSettingsOption(words)) return RunOptions(words);
-  std::string tail = zelkora::CommandLineWords(argc, argv);
-  const std::string_view option = OptionOf(tail);
-  if (option == "--version") {
-    std::printf("zelkora %s\n", zelkora::Version);
-    return 0;
-  }
-  if (option == "--help" || option == "-h") {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
-  // A mistyped option would otherwise become a hub directory.
-  if (option.starts_with('-')) {
-    std::fputs(Usage, stderr);
-    return 2;
+  const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  // Their values may hold blanks: each word is taken as the system split it.
+  if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words);
+  const zelkora::CommandRequest request = zelkora::ReadOptions(words);
+  switch (request.Action) {
+    case zelkora::CommandAction::Version:
+      std::printf("zelkora %s\n", zelkora::Version);
+      return zelkora::StatusAfterOutput(0, zelkora::FlushStandardOutput());
+    case zelkora::CommandAction::Help:
+      std::fputs(Usage, stdout);
+      return zelkora::StatusAfterOutput(0, zelkora::FlushStandardOutput());
+    case zelkora::CommandAction::Refused:
+      std::fprintf(stderr, "zelkora: %s\n", request.Error.c_str());
+      std::fputs(Usage, stderr);
+      return 2;
+    case zelkora::CommandAction::Run:
+      break;
   }
   auto terminal = zelkora::MakeTerminal();
   // Refused before anything reaches the terminal or VELTRANE.INI.
@@ -89,13 +78,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", refusal->Message.c_str());
     return refusal->Status;
   }
+  // The tail is read as typed keys are, so a typed and a given character store the same.
+  const zelkora::TailText tail =
+      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->Glyphs()));
+  if (tail.Error) {
+    std::fprintf(stderr, "%s\n", tail.Error->c_str());
+    return 2;
+  }
   auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
+  // A screen that could not be written did not keep the run from saving.
   try {
-    zelkora::RunSetup(tail, console, *files);
+    zelkora::RunSetup(tail.Codes, console, *files);
   } catch (const zelkora::ProgramExit& exit) {
     terminal->Restore();
-    return exit.Status;
+    return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());
   }
 }

@@ -206,6 +206,15 @@ bool IsParameterOrIntermediate(std::uint8_t byte) {
 
 }  // namespace
 
+KeyPress KeyOfCharacter(char32_t cp) {
+  if (cp == Esc) return Plain(Key::Esc);
+  if (cp < 0x20) return ControlKeys[cp];
+  if (cp == 0x7F) return Plain(Key::Backspace);
+  if (cp < 0x80) return Typed(static_cast<std::uint8_t>(cp));
+  std::optional<std::uint8_t> code = CodeForCodePoint(cp);
+  return code ? Typed(*code) : NoMeaning;
+}
+
 KeyDecoder::KeyDecoder(Charset charset) : charset_(charset) {}
 
 void KeyDecoder::Feed(std::uint8_t byte) {
@@ -300,8 +309,7 @@ void KeyDecoder::Utf8(std::uint8_t byte) {
   lowest_next_ = 0x80;
   highest_next_ = 0xBF;
   if (--continuation_left_ > 0) return;
-  std::optional<std::uint8_t> code = CodeForCodePoint(code_point_);
-  Finish(code ? Typed(*code) : NoMeaning);
+  Finish(KeyOfCharacter(code_point_));
 }
 
 void KeyDecoder::Sequence(std::uint8_t byte) {

@@ -20,6 +20,11 @@ namespace zelkora {
 // A sequence longer than this is broken: no terminal sends such a key.
 constexpr std::size_t MaxSequenceBytes = 32;
 
+// The key a character typed on a UTF-8 terminal is: control codes are the PC's Ctrl aliases
+// (27 a lone Esc), 127 is Backspace, the rest maps back to code page 437 (NoMeaning where
+// it has no code).
+KeyPress KeyOfCharacter(char32_t cp);
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(Charset charset = Charset::Utf8);

@@ -1,10 +1,8 @@
 #include "cells/key_records.h"
 
 #include <optional>
-#include <string>
 
 #include "cells/key_decoder.h"
-#include "cells/utf8.h"
 
 namespace zelkora {
 namespace {
@@ -53,18 +51,6 @@ bool IsModifierOrLock(std::uint16_t vk) {
   return vk == VkShift || vk == VkControl || vk == VkMenu || vk == VkCapital || vk == VkNumLock ||
          vk == VkScroll || vk == VkLeftWindows || vk == VkRightWindows ||
          (vk >= VkLeftShift && vk <= VkRightMenu);
-}
-
-// The character as the byte decoder reads it from a UTF-8 terminal: control codes are the
-// PC's Ctrl aliases, 127 is Backspace, the rest maps back to code page 437.
-KeyPress KeyOfCharacter(char16_t unit) {
-  std::string bytes;
-  AppendUtf8(bytes, unit);
-  KeyDecoder decoder(Charset::Utf8);
-  for (char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
-  decoder.Expire();  // Ctrl-[ is a lone Esc
-  std::optional<KeyPress> key = decoder.Next();
-  return key ? *key : NoMeaning;
 }
 
 std::optional<KeyPress> KeyOf(const KeyRecord& record) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "cells/cp437.h"
 #include "cells/utf8.h"
 
 namespace zelkora {
@@ -26,31 +25,6 @@ char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
   }
   if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) return Replacement;
   return unit;
-}
-
-// The code point starting at text[i] and its length; nothing for invalid UTF-8.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t i, std::size_t& length) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-  const std::uint8_t lead = byte(i);
-  if (lead < 0x80) {
-    length = 1;
-    return lead;
-  }
-  const std::optional<Utf8Lead> lead_of = Utf8LeadOf(lead);
-  if (!lead_of) return std::nullopt;
-  length = static_cast<std::size_t>(lead_of->Continuations) + 1;
-  char32_t cp = lead_of->Bits;
-  std::uint8_t lowest = lead_of->LowestNext;
-  std::uint8_t highest = lead_of->HighestNext;
-  if (i + length > text.size()) return std::nullopt;
-  for (std::size_t k = 1; k < length; ++k) {
-    const std::uint8_t next = byte(i + k);
-    if (next < lowest || next > highest) return std::nullopt;
-    lowest = 0x80;
-    highest = 0xBF;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  return cp;
 }
 
 void AppendUtf16(std::u16string& out, char32_t cp) {
@@ -81,21 +55,6 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) AppendUtf8(out, NextCodePoint(text, i));
-  return out;
-}
-
-std::string Cp437FromUtf16(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t cp = NextCodePoint(text, i);
-    if (cp < 0x20 || cp == 0x7F) {
-      out += static_cast<char>(cp);  // as the byte would be: a CR still cuts the tail
-      continue;
-    }
-    std::optional<std::uint8_t> code = CodeForCodePoint(cp);
-    out += code ? static_cast<char>(*code) : '?';
-  }
   return out;
 }
 

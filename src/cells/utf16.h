@@ -1,5 +1,5 @@
-// Conversions at the edge of a system whose calls take UTF-16 (Windows): paths are UTF-8
-// in the program, the command line's words become code page 437 texts. Pure.
+// Conversions at the edge of a system whose calls take UTF-16 (Windows): paths and the
+// command line's words are UTF-8 in the program. Pure.
 #ifndef ZELKORA_CELLS_UTF16_H_
 #define ZELKORA_CELLS_UTF16_H_
 
@@ -13,9 +13,6 @@ namespace zelkora {
 std::u16string Utf16FromUtf8(std::string_view text);
 // A lone surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
-// Each character's code page 437 code, '?' where it has none (a lone surrogate too);
-// control characters keep their codes.
-std::string Cp437FromUtf16(std::u16string_view text);
 
 }  // namespace zelkora
 

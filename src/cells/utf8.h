@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zelkora {
 
@@ -35,6 +36,32 @@ constexpr std::optional<Utf8Lead> Utf8LeadOf(std::uint8_t byte) {
                     std::uint8_t(byte == 0xF4 ? 0x8F : 0xBF)};
   }
   return std::nullopt;
+}
+
+// The code point starting at text[i] and its length; nothing for invalid UTF-8.
+inline std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t i,
+                                          std::size_t& length) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
+  const std::uint8_t lead = byte(i);
+  if (lead < 0x80) {
+    length = 1;
+    return lead;
+  }
+  const std::optional<Utf8Lead> lead_of = Utf8LeadOf(lead);
+  if (!lead_of) return std::nullopt;
+  length = static_cast<std::size_t>(lead_of->Continuations) + 1;
+  char32_t cp = lead_of->Bits;
+  std::uint8_t lowest = lead_of->LowestNext;
+  std::uint8_t highest = lead_of->HighestNext;
+  if (i + length > text.size()) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    const std::uint8_t next = byte(i + k);
+    if (next < lowest || next > highest) return std::nullopt;
+    lowest = 0x80;
+    highest = 0xBF;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  return cp;
 }
 
 // One code point (below U+110000, not a surrogate) as UTF-8: up to four bytes. constexpr,

@@ -70,7 +70,8 @@ TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
         TerminalRefusal{1, "zelkora: TERM=dumb: this terminal cannot show the screens"};
   } else if (Empty(term) && !charset_set) {
     choice.Refusal = TerminalRefusal{
-        1, "zelkora: TERM is not set: the screens cannot be shown (or set ZELKORA_CHARSET)"};
+        1, std::string("zelkora: TERM is ") + (term == nullptr ? "not set" : "empty") +
+               ": the screens cannot be shown (or set ZELKORA_CHARSET)"};
   }
   return choice;
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "cells/typed_text.h"
+#include "cells/shown_text.h"
 #include "screens/door_catalogue.h"
 #include "screens/door_selection_screen.h"
 #include "screens/settings_screen.h"

@@ -1,13 +1,14 @@
 #include "program/settings_options.h"
 
+#include <cstdio>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "cells/failure.h"
-#include "cells/typed_text.h"
 #include "program/settings_check.h"
 #include "program/settings_names.h"
+#include "settings/command_tail.h"
 #include "settings/settings_file.h"
 #include "settings/setup_state.h"
 
@@ -28,6 +29,18 @@ OptionsResult Refused(const SetRefusal& refusal) {
   std::string line = "zelkora: --set";
   line += refusal.Setting.empty() ? ": " : " " + refusal.Setting + ": ";
   return {UsageStatus, {}, line + refusal.Why + "\n", false};
+}
+
+std::string WhyNoCodes(const CommandLineCodes& value) {
+  char text[64];
+  if (value.NotUtf8) {
+    std::snprintf(text, sizeof text, "the byte 0x%02X is not UTF-8",
+                  static_cast<unsigned>(*value.NotUtf8));
+  } else {
+    std::snprintf(text, sizeof text, "the character U+%04X has no code page 437 form",
+                  static_cast<unsigned>(*value.NoCode));
+  }
+  return text;
 }
 
 OptionsResult Show(FileSystem& files, Charset charset) {
@@ -54,9 +67,9 @@ OptionsResult Set(std::span<const std::string_view> assignments, Charset charset
       return Refused({std::string(assignment), "NAME=VALUE is missing its ="});
     }
     const std::string_view name = assignment.substr(0, equals);
-    const TypedText value = CodesOfTyped(assignment.substr(equals + 1), charset);
-    if (!value.Codes) return Refused({std::string(name), value.Problem});
-    if (auto refusal = apply.Assign(name, *value.Codes)) return Refused(*refusal);
+    const CommandLineCodes value = CodesOfCommandLine(assignment.substr(equals + 1), charset);
+    if (value.NotUtf8 || value.NoCode) return Refused({std::string(name), WhyNoCodes(value)});
+    if (auto refusal = apply.Assign(name, value.Codes)) return Refused(*refusal);
   }
   if (auto refusal = apply.Finish()) return Refused(*refusal);
   SaveSettings(state, files);

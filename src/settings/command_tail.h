@@ -1,8 +1,10 @@
 // The command tail and what it decides: hub mode, and the hub directory on settings line 6.
-// The tail is read once at start and never changed; nothing about it is validated.
+// The tail is read once at start and never changed; nothing about it is validated beyond
+// its characters having code page 437 codes.
 #ifndef ZELKORA_SETTINGS_COMMAND_TAIL_H_
 #define ZELKORA_SETTINGS_COMMAND_TAIL_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,25 +19,44 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 constexpr std::string_view HubRole = "HUB";
 constexpr std::string_view NodeRole = "NODE";
 
-// The command line's words after the program's name, joined by single blanks: argv as it
-// is on POSIX; on Windows the UTF-16 command line split by its quoting rules and turned into
-// code page 437 ('?' where a character has no code). From the backend chosen at build time.
-std::string CommandLineWords(int argc, char** argv);
-// The command line's words after the program's name, one text each: argv's bytes as they
-// are on POSIX; on Windows the UTF-16 command line split by its quoting rules, each word as
-// UTF-8. From the backend chosen at build time.
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
-// The charset those words are in, which the typed keys follow too: on POSIX
-// ZELKORA_CHARSET, else the locale (see terminal_environment.h); on Windows UTF-8. No
-// charset, and the refusal's line, when ZELKORA_CHARSET names none.
-struct WordCharset {
+// The command line's words after the program's name, from the backend chosen at build
+// time: argv's bytes on POSIX; on Windows the UTF-16 command line split by its quoting
+// rules, as UTF-8, with each double quote turned back into the backslash it was typed as.
+std::vector<std::string> CommandLineWords(int argc, char** argv);
+// What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
+// UTF-8 on Windows, whose words come from UTF-16.
+Charset CommandLineCharset(Charset typed);
+// The typed keys' charset as the terminal chooses it, for the options that need no
+// terminal: on POSIX ZELKORA_CHARSET, else the locale (TERM plays no part); on Windows
+// UTF-8. No charset, and the refusal's line, when ZELKORA_CHARSET names none.
+struct TypedCharset {
   std::optional<Charset> Glyphs;
   std::string Refusal;
 };
-WordCharset CommandLineCharset();
+TypedCharset TypedCharsetWithoutTerminal();
+
+// Text of the command line read as characters the way typed bytes are (UTF-8; code page
+// 437 bytes as they are; Latin-1 in ASCII mode) and turned into code page 437 codes.
+// Controls keep their codes. Otherwise the first byte that is not UTF-8, or the first
+// character without a code.
+struct CommandLineCodes {
+  std::string Codes;
+  std::optional<std::uint8_t> NotUtf8;
+  std::optional<char32_t> NoCode;
+};
+CommandLineCodes CodesOfCommandLine(std::string_view text, Charset charset);
+
+// The words joined by single blanks, as CodesOfCommandLine reads them. Error, one line for
+// standard error, names the first character without a code or the first byte that is not
+// UTF-8.
+struct TailText {
+  std::string Codes;
+  std::optional<std::string> Error;
+};
+TailText TailTextOf(const std::vector<std::string>& words, Charset charset);
 
 // Leading blanks (32 only) skipped, cut at the first CR or NUL, a to z upper-cased,
-// trailing blanks kept.
+// trailing blanks kept. Code page 437 codes in, so the length counts characters.
 std::string MakeCommandTail(std::string_view command_line);
 // A tail longer than 3 characters makes the run a hub run.
 bool HubModeFor(std::string_view command_tail);

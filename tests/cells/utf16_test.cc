@@ -34,23 +34,5 @@ TEST(Utf16, BrokenInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf8FromUtf16(u"x\xD800y"), "x\xEF\xBF\xBDy") << "a lone high surrogate";
 }
 
-TEST(Utf16, CommandLineWordsBecomeCodePage437) {
-  struct {
-    const char* name;
-    std::u16string words;
-    std::string expected;
-  } cases[] = {
-      {"ASCII", u"c:\\hub dir", "c:\\hub dir"},
-      {"e acute and the square root", u"\u00E9\u221A", "\x82\xFB"},
-      {"no code: a question mark", u"\u20AC\u4E2D", "??"},
-      {"a surrogate pair is one character", u"a\xD83D\xDE00z", "a?z"},
-      {"a lone surrogate", u"\xDC00", "?"},
-      {"a carriage return stays, to cut the tail", u"ab\rcd", "ab\rcd"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Cp437FromUtf16(c.words), c.expected) << c.name;
-  }
-}
-
 }  // namespace
 }  // namespace zelkora

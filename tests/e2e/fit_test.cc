@@ -1,9 +1,10 @@
 // The program against the terminal around its screens: a stop that never happens, what the
 // signal ends and every other end leave, windows too small and too large, locale, charset
-// and TERM, the Esc wait, and the options.
+// and TERM, the Esc wait, the options, and standard output that cannot be written.
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "console/console.h"
 #include "e2e/pty_harness.h"
 #include "e2e/terminal_fixture.h"
+#include "support/run_fixture.h"
 
 namespace zelkora {
 namespace {
@@ -308,6 +310,8 @@ struct RefusalCase {
   std::vector<std::pair<std::string, std::string>> Env;
   std::vector<std::string> Unset;
   int Status;
+  std::vector<std::string> Args = {};
+  std::string Says = "zelkora: ";  // the line's start
 };
 
 class RefusalTest : public FitTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -316,11 +320,11 @@ TEST_P(RefusalTest, WritesOneLineAndNoSequence) {
   for (const auto& [name, value] : GetParam().Env) h.SetEnv(name, value);
   for (const auto& name : GetParam().Unset) h.UnsetEnv(name);
   h.WriteIni(EarlierIni());
-  h.Start();
+  h.Start(GetParam().Args);
   ASSERT_EQ(h.WaitForExit(), GetParam().Status);
   const std::string& out = h.RawOutput();
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-  EXPECT_EQ(out.rfind("zelkora: ", 0), 0u) << out;
+  EXPECT_EQ(out.rfind(GetParam().Says, 0), 0u) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_TRUE(out.ends_with("\r\n")) << out;
   EXPECT_TRUE(SameTermios(h.TermiosBefore(), h.TermiosNow()));
@@ -329,12 +333,27 @@ TEST_P(RefusalTest, WritesOneLineAndNoSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RefusalTest,
-    ::testing::Values(
-        RefusalCase{"TermDumb", {{"TERM", "dumb"}}, {}, 1},
-        RefusalCase{
-            "TermDumbWithACharset", {{"TERM", "dumb"}, {"ZELKORA_CHARSET", "cp437"}}, {}, 1},
-        RefusalCase{"TermUnset", {}, {"TERM"}, 1}, RefusalCase{"TermEmpty", {{"TERM", ""}}, {}, 1},
-        RefusalCase{"BadCharset", {{"ZELKORA_CHARSET", "latin1"}}, {}, 2}),
+    ::testing::Values(RefusalCase{"TermDumb", {{"TERM", "dumb"}}, {}, 1},
+                      RefusalCase{"TermDumbWithACharset",
+                                  {{"TERM", "dumb"}, {"ZELKORA_CHARSET", "cp437"}},
+                                  {},
+                                  1},
+                      RefusalCase{"TermUnset", {}, {"TERM"}, 1, {}, "zelkora: TERM is not set"},
+                      RefusalCase{"TermEmpty", {{"TERM", ""}}, {}, 1, {}, "zelkora: TERM is empty"},
+                      RefusalCase{"BadCharset", {{"ZELKORA_CHARSET", "latin1"}}, {}, 2},
+                      // The tail is read as typed keys are: it must have code page 437 characters.
+                      RefusalCase{"TailWithoutCodePage437",
+                                  {},
+                                  {},
+                                  2,
+                                  {"c:\\hub\xE2\x82\xAC"},
+                                  "zelkora: the command line holds U+20AC"},
+                      RefusalCase{"TailOfLatin1UnderAUtf8Locale",
+                                  {},
+                                  {},
+                                  2,
+                                  {"c:\\h\xE9"},
+                                  "zelkora: the command line is not UTF-8 text (byte 0xE9)"}),
     [](const auto& info) { return info.param.Name; });
 
 // The rest of the TERM cases run, each with the cursor shapes its terminal takes.
@@ -450,7 +469,8 @@ struct OptionCase {
   const char* Name;
   std::vector<std::string> Args;
   int Status;
-  bool UsageOnStdout;  // else on standard error
+  bool UsageOnStdout;      // else on standard error
+  std::string Wrong = "";  // standard error's first line, before the usage
 };
 
 class OptionTest : public FitTest, public ::testing::WithParamInterface<OptionCase> {};
@@ -464,18 +484,25 @@ TEST_P(OptionTest, AnswersWithoutARun) {
   EXPECT_EQ(out.find("usage: zelkora") != std::string::npos, GetParam().UsageOnStdout) << out;
   EXPECT_EQ(err.find("usage: zelkora") != std::string::npos, !GetParam().UsageOnStdout) << err;
   EXPECT_EQ(err.find('\x1b'), std::string::npos);
+  if (!GetParam().UsageOnStdout) {
+    EXPECT_EQ(err.rfind(GetParam().Wrong + "\r\nusage: zelkora", 0), 0u) << err;
+  }
   EXPECT_FALSE(h.IniFile().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, OptionTest,
-                         ::testing::Values(OptionCase{"Help", {"--help"}, 0, true},
-                                           OptionCase{"ShortHelp", {"-h"}, 0, true},
-                                           OptionCase{"HelpWithBlanks", {"  --help  "}, 0, true},
-                                           OptionCase{"Mistyped", {"--hlep"}, 2, false},
-                                           OptionCase{"UpperCase", {"--HELP"}, 2, false},
-                                           OptionCase{"OtherDash", {"-x", "c:\\hub"}, 2, false},
-                                           OptionCase{"LoneDash", {"-"}, 2, false}),
-                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Tails, OptionTest,
+    ::testing::Values(
+        OptionCase{"Help", {"--help"}, 0, true}, OptionCase{"ShortHelp", {"-h"}, 0, true},
+        OptionCase{"HelpWithBlanks", {"  --help  "}, 0, true},
+        OptionCase{"SlashQuestionMark", {"/?"}, 0, true},
+        OptionCase{"Mistyped", {"--hlep"}, 2, false, "zelkora: unknown option '--hlep'"},
+        OptionCase{"UpperCase", {"--HELP"}, 2, false, "zelkora: unknown option '--HELP'"},
+        OptionCase{"OtherDash", {"-x", "c:\\hub"}, 2, false, "zelkora: unknown option '-x'"},
+        OptionCase{"LoneDash", {"-"}, 2, false, "zelkora: unknown option '-'"},
+        OptionCase{
+            "HelpAndMore", {"--help", "me"}, 2, false, "zelkora: unexpected 'me' after '--help'"}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST_F(FitTest, VersionPrintsTheVersionAndAHubDirectoryIsNoOption) {
   {
@@ -489,6 +516,61 @@ TEST_F(FitTest, VersionPrintsTheVersionAndAHubDirectoryIsNoOption) {
   Run({{Question, "\r"}, {InboundQuestion, "@\r"}});
   EXPECT_EQ(h.WaitForExit(), 0);
 }
+
+constexpr const char* FullDiskLine = "zelkora: write error: No space left on device";
+
+// Output that cannot be written is an error, named on standard error (the terminal here).
+TEST_F(FitTest, OptionsThatPrintToAFullDiskEndWithStatusOneAndSayWhy) {
+  for (const char* option : {"--help", "--version"}) {
+    PtyHarness run;
+    run.RedirectStdoutTo("/dev/full");
+    run.Start({option});
+    ASSERT_EQ(run.WaitForExit(), 1) << option;
+    EXPECT_NE(run.RawOutput().find(FullDiskLine), std::string::npos) << option << "\n"
+                                                                     << run.RawOutput();
+  }
+}
+
+// A run whose redirected screen cannot be written still saves; a run that would have ended
+// with 0 ends with 1, an error stop keeps 255. A closed pipe is named nowhere.
+struct LostScreenCase {
+  const char* Name;
+  bool ClosedPipe;  // else a full disk
+  bool WholeRun;    // else the keys end at the network ID: an error stop
+  int Status;
+};
+
+class LostScreenTest : public FitTest, public ::testing::WithParamInterface<LostScreenCase> {};
+
+TEST_P(LostScreenTest, SavesAndEndsWithTheWriteError) {
+  const LostScreenCase& c = GetParam();
+  h.SetStdin(c.WholeRun ? TypicalRunKeys : "\r123\r");
+  if (c.ClosedPipe) {
+    h.RedirectStdoutToClosedPipe();
+  } else {
+    h.RedirectStdoutTo("/dev/full");
+  }
+  h.Start();
+  ASSERT_EQ(h.WaitForExit(), c.Status) << h.RawOutput();
+  if (c.WholeRun) {
+    EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));
+  } else {
+    EXPECT_FALSE(h.IniFile().has_value());
+  }
+  // One line for a full disk, none for a closed pipe.
+  const std::string err = h.RawOutput();
+  const std::size_t at = err.find(FullDiskLine);
+  EXPECT_EQ(at != std::string::npos, !c.ClosedPipe) << err;
+  const std::size_t after = at == std::string::npos ? 0 : at + std::strlen(FullDiskLine);
+  EXPECT_EQ(err.find("write error", after), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LostScreenTest,
+                         ::testing::Values(LostScreenCase{"FullDisk", false, true, 1},
+                                           LostScreenCase{"ClosedPipe", true, true, 1},
+                                           LostScreenCase{"FullDiskAtAnErrorStop", false, false,
+                                                          255}),
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace zelkora

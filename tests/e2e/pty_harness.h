@@ -58,6 +58,10 @@ class PtyHarness {
   void SetStdin(std::string bytes);
   // Standard output to a file in the directory instead of the terminal (see StdoutFile).
   void RedirectStdout();
+  // Standard output to this path (such as /dev/full, a disk that is always full).
+  void RedirectStdoutTo(std::string path);
+  // Standard output into a pipe whose reading end is closed: a reader that left.
+  void RedirectStdoutToClosedPipe();
 
   const std::string& Dir() const { return dir_; }
   void WriteIni(std::string_view bytes);
@@ -147,6 +151,8 @@ class PtyHarness {
   std::string shell_text_;
   std::string typed_ahead_;
   bool redirect_stdout_ = false;
+  std::string stdout_path_;
+  bool stdout_closed_pipe_ = false;
 
   int master_ = -1;
   int slave_ = -1;  // kept open so the modes can be read after the program has gone

@@ -65,19 +65,20 @@ TEST(TerminalEnvironment, TermAndCharsetDecideWhetherTheRunStarts) {
     const char* charset;
     std::optional<int> refused;  // the exit status
     Charset glyphs;
+    const char* says = "";  // what the refusal's message holds
   } cases[] = {
       {"an ordinary terminal", true, "xterm-256color", nullptr, std::nullopt, Charset::Utf8},
-      {"dumb", true, "dumb", nullptr, 1, Charset::Utf8},
-      {"dumb even with a charset", true, "dumb", "cp437", 1, Charset::Cp437},
-      {"unset", true, nullptr, nullptr, 1, Charset::Utf8},
-      {"empty", true, "", nullptr, 1, Charset::Utf8},
+      {"dumb", true, "dumb", nullptr, 1, Charset::Utf8, "TERM=dumb"},
+      {"dumb even with a charset", true, "dumb", "cp437", 1, Charset::Cp437, "TERM=dumb"},
+      {"unset", true, nullptr, nullptr, 1, Charset::Utf8, "TERM is not set"},
+      {"empty", true, "", nullptr, 1, Charset::Utf8, "TERM is empty"},
       {"unset with a charset (a BBS)", true, nullptr, "cp437", std::nullopt, Charset::Cp437},
       {"empty with a charset", true, "", "ascii", std::nullopt, Charset::Ascii},
       {"a script's output: TERM plays no part", false, "dumb", nullptr, std::nullopt,
        Charset::Utf8},
       {"a script's output without TERM", false, nullptr, nullptr, std::nullopt, Charset::Utf8},
-      {"a bad charset", true, "xterm", "koi8", 2, Charset::Utf8},
-      {"a bad charset in a script", false, nullptr, "koi8", 2, Charset::Utf8},
+      {"a bad charset", true, "xterm", "koi8", 2, Charset::Utf8, "ZELKORA_CHARSET"},
+      {"a bad charset in a script", false, nullptr, "koi8", 2, Charset::Utf8, "ZELKORA_CHARSET"},
   };
   for (const Case& c : cases) {
     TerminalChoice choice =
@@ -87,6 +88,8 @@ TEST(TerminalEnvironment, TermAndCharsetDecideWhetherTheRunStarts) {
       EXPECT_EQ(choice.Refusal->Status, *c.refused) << c.name;
       EXPECT_EQ(choice.Refusal->Message.find('\n'), std::string::npos) << c.name;
       EXPECT_EQ(choice.Refusal->Message.rfind("zelkora: ", 0), 0u) << c.name;
+      EXPECT_NE(choice.Refusal->Message.find(c.says), std::string::npos)
+          << c.name << ": " << choice.Refusal->Message;
     } else {
       EXPECT_EQ(choice.Glyphs, c.glyphs) << c.name;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program/settings_options.h"
+#include "settings/answer_rules.h"
 #include "settings/settings_file.h"
 #include "support/allocation_failure.h"
 #include "support/run_fixture.h"
@@ -164,6 +165,20 @@ TEST(RunSetup, RefusedAnswersRingOnceEachAndAreAskedAgain) {
   EXPECT_EQ(result.File, IniBytes(TypicalRunLines()));
 }
 
+TEST(RunSetup, ALongPasteAtTheCfgPromptStoresItsStartAndTheNextAnswerGoesOn) {
+  // A script is one paste: 300 characters, their Enter, then the door's directory.
+  std::string paste;
+  for (int i = 0; i < 300; ++i) paste += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  const RunResult result = RunWhole(
+      "\r123\rc:\\veltin\rc:\\veltout\rc:\\utility\r1\r" + paste + "\rc:\\doors\\game\rx\r ",
+      std::nullopt);
+  ASSERT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Bells, 1);
+  SettingsImage lines = TypicalRunLines();
+  lines[7] = "PEBBLPY|" + UpperCase(paste.substr(0, 240)) + "|C:\\DOORS\\GAME\\";
+  EXPECT_EQ(result.File, IniBytes(lines));
+}
+
 bool OnScreen(const TextScreen& screen, std::string_view text) {
   for (int row = 1; row <= ScreenRows; ++row) {
     if (RowText(screen, row).find(text) != std::string::npos) return true;
@@ -227,8 +242,9 @@ TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
   files.SetFile(before, 0444);
   EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files); }), 255);
   EXPECT_EQ(files.File(), before);
-  EXPECT_TRUE(
-      OnScreen(rig.console.Screen, "Path/File access error in module ZELKORA  at address "));
+  // A script's output gets the report as a line of its own, not in the cells.
+  EXPECT_NE(rig.terminal.Output().find("\nPath/File access error in module ZELKORA  at address "),
+            std::string::npos);
   EXPECT_FALSE(OnScreen(rig.console.Screen, "Created/Updated"));
 }
 

@@ -34,46 +34,75 @@ std::unique_ptr<char, AlignedFree> PageAlignedBuffer(std::size_t size) {
       static_cast<char*>(::operator new (size, std::align_val_t{ReadBufferAlignment})));
 }
 
+// VELTRANE.INI open for reading (under its shared lock), read in passes from its start
+// through one buffer.
+class SettingsFileReading {
+ public:
+  explicit SettingsFileReading(FileSystem& files) : files_(files), handle_(files) {}
+
+  // False when there is no ordinary file of that name.
+  bool Open() {
+    std::string path(SettingsFileName);
+    // No such name, a dangling link or a loop of links: no file.
+    if (ResolveLinks(files_, FileStep::ExistenceTest, path, status_) != 0) return false;
+    if (status_.Kind != FileKind::Regular) return false;
+
+    int error = files_.OpenForReading(path, handle_.Receive());
+    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    // The name may have changed into a FIFO or device since the test: such is no file.
+    error = files_.HandleStatus(handle_.Get(), status_);
+    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    if (status_.Kind != FileKind::Regular) return false;
+    // A shared lock, so that an in-place rewrite by another run is read whole or not at all.
+    error = files_.Lock(handle_.Get(), LockKind::Shared, LockWaitMs);
+    if (error != 0 && !NoLocks(error)) ErrorStop(FileErrorNumber(FileStep::LockForReading, error));
+    buffer_ = PageAlignedBuffer(ReadBufferSize);
+    return true;
+  }
+
+  std::uint64_t Size() const { return status_.Size; }
+
+  // Hands the bytes from the start on to `take` until it returns false or the file ends.
+  template <typename Take>
+  void Pass(Take&& take) {
+    for (std::uint64_t offset = 0;;) {
+      std::size_t got = 0;
+      int error = files_.Read(handle_.Get(), offset, buffer_.get(), ReadBufferSize, got);
+      if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
+      offset += got;
+      if (got == 0 || !take(std::string_view(buffer_.get(), got))) break;
+    }
+  }
+
+  void Close() {
+    if (int error = handle_.Close()) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
+  }
+
+ private:
+  FileSystem& files_;
+  FileHandle handle_;
+  FileStatus status_;
+  std::unique_ptr<char, AlignedFree> buffer_;
+};
+
 // Reads VELTRANE.INI; nullopt when there is no ordinary file of that name.
 std::optional<SettingsImage> ReadSettingsFile(FileSystem& files) {
-  std::string path(SettingsFileName);
-  FileStatus status;
-  // No such name, a dangling link or a loop of links: no file.
-  if (ResolveLinks(files, FileStep::ExistenceTest, path, status) != 0) return std::nullopt;
-  if (status.Kind != FileKind::Regular) return std::nullopt;
-
-  FileHandle handle(files);
-  int error = files.OpenForReading(path, handle.Receive());
-  if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
-  // The name may have changed into a FIFO or device since the test: such is no file.
-  error = files.HandleStatus(handle.Get(), status);
-  if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
-  if (status.Kind != FileKind::Regular) return std::nullopt;
-  // A shared lock, so that an in-place rewrite by another run is read whole or not at all.
-  error = files.Lock(handle.Get(), LockKind::Shared, LockWaitMs);
-  if (error != 0 && !NoLocks(error)) ErrorStop(FileErrorNumber(FileStep::LockForReading, error));
+  SettingsFileReading file(files);
+  if (!file.Open()) return std::nullopt;
 
   // A first pass only finds whether the file holds 33 values, so that a file that does
   // not (one long line of any size, say) stops at the speed of reading, holding nothing.
-  auto buffer = PageAlignedBuffer(ReadBufferSize);
   std::optional<SettingsImage> values;
   SettingsSizes sizes{};
   for (bool keep_values : {false, true}) {
-    SettingsReader reader(status.Size, keep_values);
+    SettingsReader reader(file.Size(), keep_values);
     if (keep_values) reader.ReserveExactly(sizes);
-    for (std::uint64_t offset = 0;;) {
-      std::size_t got = 0;
-      error = files.Read(handle.Get(), offset, buffer.get(), ReadBufferSize, got);
-      if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
-      offset += got;
-      if (got == 0 || !reader.Feed(std::string_view(buffer.get(), got))) break;
-    }
+    file.Pass([&](std::string_view bytes) { return reader.Feed(bytes); });
     values = reader.Finish();
     sizes = reader.Sizes();
     if (!values) break;
   }
-  error = handle.Close();
-  if (error != 0) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
+  file.Close();
   if (!values) ErrorStop(InputPastEnd);
   return values;
 }
@@ -114,9 +143,18 @@ std::string FormatSettings(const SettingsImage& lines) {
   return bytes;
 }
 
-void LoadSettings(SetupState& state, FileSystem& files) {
+bool LoadSettings(SetupState& state, FileSystem& files) {
   std::optional<SettingsImage> values = ReadSettingsFile(files);
   state.SettingsLines = values ? std::move(*values) : SettingsImage();
+  return values.has_value();
+}
+
+bool ScanSettingsFile(FileSystem& files, const std::function<bool(std::string_view)>& take) {
+  SettingsFileReading file(files);
+  if (!file.Open()) return false;
+  file.Pass(take);
+  file.Close();
+  return true;
 }
 
 }  // namespace zelkora

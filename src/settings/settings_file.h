@@ -7,6 +7,7 @@
 #define ZELKORA_SETTINGS_SETTINGS_FILE_H_
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,14 @@ std::string FormatSettings(const SettingsImage& lines);
 // A symbolic link another user planted in a sticky directory that anyone may write is not
 // followed: error 75. The file is read under a shared lock (waiting up to 10 s for an
 // in-place rewrite by another run, else error 70), released before the function returns.
-void LoadSettings(SetupState& state, FileSystem& files);
+// True when the file was read.
+bool LoadSettings(SetupState& state, FileSystem& files);
+
+// Opens VELTRANE.INI as LoadSettings does (its links, its lock) and hands its bytes from
+// the start, in pieces, to `take` until it returns false or the file ends; false when there
+// is no ordinary file of that name. A read error stops as LoadSettings's do; the data is not
+// judged.
+bool ScanSettingsFile(FileSystem& files, const std::function<bool(std::string_view)>& take);
 
 // Replaces VELTRANE.INI (or the file its symbolic links lead to, by the same rule as
 // LoadSettings) by the 33 lines: written to a new file beside it, readable by this process

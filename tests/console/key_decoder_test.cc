@@ -180,7 +180,7 @@ const Case Escapes[] = {
     {"alt-enter", "\x1b\r", {Nothing}},
     {"alt-utf-8", "\x1b\xc3\xa9x", {Nothing, Ch('x')}},
     {"alt-utf-8 broken", "\x1b\xdbZx\x1b\xdb\r", {Nothing, Ch('x'), Nothing, K(Key::Enter)}},
-    {"unknown csi", "\x1b[?1;2c\x1b[I\x1b[<0;3;4M", {Nothing, Nothing, Nothing}},
+    {"unknown csi", "\x1b[?1049h\x1b[I\x1b[<0;3;4M", {Nothing, Nothing, Nothing}},
     {"unknown ~", "\x1b[200~\x1b[99~", {Nothing, Nothing}},
     {"sub-parameters", "\x1b[1:5D", {Nothing}},
     {"intermediate", "\x1b[2 q", {Nothing}},

@@ -59,10 +59,11 @@ TEST_F(FitTest, AStopDroppedInAnOrphanedGroupTakesRawModeBackAndRepaints) {
   ExpectTerminalRestored();
 }
 
-// The shell's "Terminated" goes where the program's own cursor stands, in its colours.
+// The shell's "Terminated" goes on a line of its own below the program's cursor, in the
+// colours in force, and leaves the answer as it was.
 class SignalEndTest : public FitTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(SignalEndTest, LeavesTheCursorAtTheEditingPositionInTheColoursInForce) {
+TEST_P(SignalEndTest, LeavesTheCursorOnTheRowBelowTheEditingPositionInTheColoursInForce) {
   h.Start();
   Run({{Question, "\r"}, {NodeIdQuestion, "12345"}});
   ASSERT_TRUE(h.WaitForText(5, 33, "12345"));
@@ -70,12 +71,13 @@ TEST_P(SignalEndTest, LeavesTheCursorAtTheEditingPositionInTheColoursInForce) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.CursorPos() == std::pair{5, 33}; }));
   h.Signal(GetParam());
   EXPECT_EQ(h.WaitForExit(), 128 + GetParam());
-  EXPECT_EQ(h.CursorPos(), (std::pair{5, 33}));
+  EXPECT_EQ(h.CursorPos(), (std::pair{6, 1}));
   EXPECT_TRUE(h.CursorVisible());
   h.WriteAsShell("Terminated");
-  EXPECT_EQ(h.RowText(5).substr(32, 10), "Terminated");
-  EXPECT_EQ(h.Cell(5, 33).Fg, 15) << "the answer's colours, 15 on 0";
-  EXPECT_EQ(h.Cell(5, 33).Bg, 0);
+  EXPECT_EQ(h.RowText(6).substr(0, 10), "Terminated");
+  EXPECT_EQ(h.RowText(5).substr(32, 6), "12345 ");
+  EXPECT_EQ(h.Cell(6, 1).Fg, 15) << "the answer's colours, 15 on 0";
+  EXPECT_EQ(h.Cell(6, 1).Bg, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
@@ -344,8 +346,8 @@ struct TermCase {
   std::vector<std::string> Unset;
   std::string Overwrite;  // the answer's cursor shape
   std::string Insert;     // after Ins
-  std::string Normal;     // at the end
-  std::string Absent;     // never sent
+  std::string Normal;     // at the end; empty: nothing
+  std::vector<std::string> Absent;  // never sent
 };
 
 class TermTest : public FitTest, public ::testing::WithParamInterface<TermCase> {};
@@ -368,9 +370,11 @@ TEST_P(TermTest, RunsWithTheCursorShapesOfItsTerminal) {
   if (!GetParam().Insert.empty()) {
     EXPECT_NE(Since(h, insert_at).find(GetParam().Insert), std::string::npos);
   }
-  EXPECT_NE(Since(h, insert_at).find(GetParam().Normal), std::string::npos);
-  if (!GetParam().Absent.empty()) {
-    EXPECT_EQ(raw.find(GetParam().Absent), std::string::npos) << GetParam().Absent;
+  if (!GetParam().Normal.empty()) {
+    EXPECT_NE(Since(h, insert_at).find(GetParam().Normal), std::string::npos);
+  }
+  for (const std::string& absent : GetParam().Absent) {
+    EXPECT_EQ(raw.find(absent), std::string::npos) << absent;
   }
   ExpectTerminalRestored();
 }
@@ -378,30 +382,44 @@ TEST_P(TermTest, RunsWithTheCursorShapesOfItsTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TermTest,
     ::testing::Values(
+        // libvterm reports its own shape as 1 (a blinking block): that comes back.
         TermCase{"Xterm",
                  {{"TERM", "xterm-256color"}},
                  {},
                  "\x1b[4 q",
                  "\x1b[2 q",
-                 "\x1b[0 q",
-                 "\x1b[?2c"},
+                 "\x1b[1 q",
+                 {"\x1b[?2c", "\x1b[0 q"}},
+        // No DECSCUSR at all where terminfo has no Ss; the Linux console has its own codes.
         TermCase{"LinuxConsole",
                  {{"TERM", "linux"}},
                  {},
                  "\x1b[?2c",
                  "\x1b[?4c",
-                 "\x1b[0 q\x1b[?0c",
-                 "\x1b[4 q"},
-        TermCase{"Vt100WithoutSs", {{"TERM", "vt100"}}, {}, "", "", "\x1b[0 q", "\x1b[4 q"},
-        TermCase{
-            "NoTerminfoEntry", {{"TERM", "ansi-bbs"}}, {}, "\x1b[4 q", "\x1b[2 q", "\x1b[0 q", ""},
+                 "\x1b[?0c",
+                 {"\x1b[4 q", "\x1b[2 q", "\x1b[0 q", "\x1bP"}},
+        TermCase{"Vt100WithoutSs",
+                 {{"TERM", "vt100"}},
+                 {},
+                 "",
+                 "",
+                 "",
+                 {"\x1b[4 q", "\x1b[2 q", "\x1b[0 q", "\x1bP"}},
+        // Not asked without an entry that says it has DECSCUSR: the fallback.
+        TermCase{"NoTerminfoEntry",
+                 {{"TERM", "ansi-bbs"}},
+                 {},
+                 "\x1b[4 q",
+                 "\x1b[2 q",
+                 "\x1b[0 q",
+                 {"\x1bP"}},
         TermCase{"UnsetWithACharset",
                  {{"ZELKORA_CHARSET", "utf8"}},
                  {"TERM"},
                  "\x1b[4 q",
                  "\x1b[2 q",
                  "\x1b[0 q",
-                 ""}),
+                 {"\x1bP"}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(FitTest, ADumbTermPlaysNoPartWhenOutputIsNotATerminal) {

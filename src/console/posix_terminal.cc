@@ -154,8 +154,8 @@ void AwaitAttributes() {
     for (ssize_t i = 0; i < n; ++i) {
       const char c = buffer[i];
       if (c == 'c' && attributes) return;
-      attributes = (previous == '\x1b' && c == '[') ||
-                   (attributes && (IsDigit(c) || c == ';' || c == '?'));
+      attributes =
+          (previous == '\x1b' && c == '[') || (attributes && (IsDigit(c) || c == ';' || c == '?'));
       if (previous == '$' && c == 'r') {
         shape = true;
         reported_size = 0;

@@ -163,7 +163,8 @@ class Encoder {
       }
       // The trailing blanks of one background, from column tail on.
       int tail = Columns + 1;
-      if (target_row[Columns - 1].Code == Blank && (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
+      if (target_row[Columns - 1].Code == Blank &&
+          (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
         const std::uint8_t bg = target_row[Columns - 1].Bg;
         while (tail > 1 && target_row[tail - 2].Code == Blank && target_row[tail - 2].Bg == bg) {
           --tail;

@@ -344,9 +344,9 @@ struct TermCase {
   const char* Name;
   std::vector<std::pair<std::string, std::string>> Env;
   std::vector<std::string> Unset;
-  std::string Overwrite;  // the answer's cursor shape
-  std::string Insert;     // after Ins
-  std::string Normal;     // at the end; empty: nothing
+  std::string Overwrite;            // the answer's cursor shape
+  std::string Insert;               // after Ins
+  std::string Normal;               // at the end; empty: nothing
   std::vector<std::string> Absent;  // never sent
 };
 

@@ -450,12 +450,19 @@ void KeyDecoder::Attributes(std::uint8_t byte) {
   }
 }
 
-// ESC P ... ESC \, the cursor shape's report; the text is kept up to the longest answer.
+// ESC P ... ESC \, the cursor shape's report. One longer than any report is none (an
+// Alt-Shift-P typed before the answer came): the keys from here on are keys again.
 void KeyDecoder::Report(std::uint8_t byte) {
   if (byte == Esc) {
     state_ = State::ReportEnd;
   } else if (sequence_.size() < MaxSequenceBytes) {
     sequence_.push_back(static_cast<char>(byte));
+  } else {
+    sequence_.clear();
+    state_ = State::Ground;
+    length_ = 0;
+    Answer({TerminalAnswer::Kind::NoShape, {}});
+    Feed(byte);
   }
 }
 
@@ -465,8 +472,8 @@ void KeyDecoder::ReportEnd(std::uint8_t byte) {
   // "1$r" Ps " q": the shape; anything else (the refusal "0$r") says there is none.
   constexpr std::string_view Valid = "1$r";
   constexpr std::string_view Final = " q";
-  if (text.size() > Valid.size() + Final.size() && text.substr(0, Valid.size()) == Valid &&
-      text.substr(text.size() - Final.size()) == Final) {
+  if (byte == '\\' && text.size() > Valid.size() + Final.size() &&
+      text.substr(0, Valid.size()) == Valid && text.substr(text.size() - Final.size()) == Final) {
     std::string_view shape = text.substr(Valid.size(), text.size() - Valid.size() - Final.size());
     if (shape.size() <= 2 && shape.find_first_not_of("0123456789") == std::string_view::npos) {
       answer = {TerminalAnswer::Kind::Shape, std::string(shape)};

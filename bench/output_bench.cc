@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/text_screen.h"
+#include "cells/text_screen.h"
 #include "replay.h"
-#include "setup/settings_file.h"
+#include "settings/settings_file.h"
 
 namespace zelkora::bench {
 namespace {

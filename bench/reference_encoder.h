@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/charset.h"
-#include "console/glyph_bytes.h"
-#include "console/terminal_abilities.h"
-#include "console/text_screen.h"
+#include "cells/charset.h"
+#include "cells/glyph_bytes.h"
+#include "cells/terminal_abilities.h"
+#include "cells/text_screen.h"
 
 namespace zelkora::bench {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/renderer.h"
-#include "console/text_screen.h"
+#include "cells/renderer.h"
+#include "cells/text_screen.h"
 #include "reference_encoder.h"
 #include "support/list_screen.h"
 

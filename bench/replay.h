@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "cells/text_screen.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
-#include "console/text_screen.h"
+#include "program/run_setup.h"
 #include "reference_encoder.h"
-#include "setup/file_system.h"
-#include "setup/run_setup.h"
+#include "settings/file_system.h"
 #include "support/vterm_screen.h"
 
 namespace zelkora::bench {
@@ -107,6 +107,7 @@ class ReplayTerminal : public Terminal {
 
   void Start() override {}
   void Restore() override {}
+  void WriteErrorLine(std::string_view) override {}  // a replayed run reports no failure
   void Write(std::string_view bytes) override {
     FlushRecord record{next_, bytes.size(), 0, 0};
     if (console_ != nullptr && console_->Screen.TakenOver() && bytes == console_->EndSequence()) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/keys.h"
+#include "cells/key_decoder.h"
+#include "cells/keys.h"
 #include "fuzz_check.h"
 
 namespace zelkora {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "cells/text_screen.h"
 #include "console/console.h"
 #include "console/line_input.h"
 #include "console/program_end.h"
-#include "console/text_screen.h"
 #include "fuzz_check.h"
 #include "script_input.h"
 #include "support/script_terminal.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "setup/settings_file.h"
-#include "setup/setup_state.h"
+#include "settings/settings_file.h"
+#include "settings/setup_state.h"
 
 namespace zelkora {
 namespace {

@@ -19,10 +19,10 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "fuzz_check.h"
+#include "program/run_setup.h"
 #include "script_input.h"
-#include "setup/run_setup.h"
-#include "setup/settings_file.h"
-#include "setup/setup_state.h"
+#include "settings/settings_file.h"
+#include "settings/setup_state.h"
 #include "support/memory_file_system.h"
 #include "support/script_terminal.h"
 

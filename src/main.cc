@@ -1,15 +1,17 @@
-// Joins the command line's words into the one command tail the run reads, answers the
-// options, and turns the run's end into the process's exit status.
+// Answers the options on the command line's words, turns the other words into the one
+// command tail the run reads, and turns the run's end into the process's exit status.
 #include <cstdio>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
-#include "setup/command_tail.h"
-#include "setup/file_system.h"
-#include "setup/run_setup.h"
+#include "program/run_setup.h"
+#include "settings/command_line.h"
+#include "settings/command_tail.h"
+#include "settings/file_system.h"
+#include "settings/version.h"
 
 namespace {
 
@@ -21,31 +23,24 @@ constexpr char Usage[] =
     "  --version   show the version\n"
     "The manual: man zelkora\n";
 
-// The tail as an option sees it: without its leading and trailing blanks, case kept.
-std::string_view OptionOf(std::string_view tail) {
-  const std::size_t start = tail.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  tail.remove_prefix(start);
-  return tail.substr(0, tail.find_last_not_of(' ') + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string tail = zelkora::CommandLineWords(argc, argv);
-  const std::string_view option = OptionOf(tail);
-  if (option == "--version") {
-    std::printf("zelkora " ZELKORA_VERSION "\n");
-    return 0;
-  }
-  if (option == "--help" || option == "-h") {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
-  // A mistyped option would otherwise become a hub directory.
-  if (option.starts_with('-')) {
-    std::fputs(Usage, stderr);
-    return 2;
+  const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  const zelkora::CommandRequest request = zelkora::ReadOptions(words);
+  switch (request.Action) {
+    case zelkora::CommandAction::Version:
+      std::printf("zelkora %s\n", zelkora::Version);
+      return 0;
+    case zelkora::CommandAction::Help:
+      std::fputs(Usage, stdout);
+      return 0;
+    case zelkora::CommandAction::Refused:
+      std::fprintf(stderr, "zelkora: %s\n", request.Error.c_str());
+      std::fputs(Usage, stderr);
+      return 2;
+    case zelkora::CommandAction::Run:
+      break;
   }
   auto terminal = zelkora::MakeTerminal();
   // Refused before anything reaches the terminal or VELTRANE.INI.
@@ -53,11 +48,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", refusal->Message.c_str());
     return refusal->Status;
   }
+  // The tail is read as typed keys are, so a typed and a given character store the same.
+  const zelkora::TailText tail =
+      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->Glyphs()));
+  if (tail.Error) {
+    std::fprintf(stderr, "%s\n", tail.Error->c_str());
+    return 2;
+  }
   auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   try {
-    zelkora::RunSetup(tail, console, *files);
+    zelkora::RunSetup(tail.Codes, console, *files);
   } catch (const zelkora::ProgramExit& exit) {
     terminal->Restore();
     return exit.Status;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/setup_state.h"
+#include "settings/setup_state.h"
 
 TEST(SetupState, StartsWithTheVersionAndEmptyLines) {
   zelkora::SetupState state;

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "setup/run_setup.h"
+#include "program/run_setup.h"
 #include "support/memory_file_system.h"
 #include "support/script_terminal.h"
 

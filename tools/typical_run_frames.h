@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_screen.h"
+#include "cells/text_screen.h"
 #include "screens/instruction_screen.h"
 
 namespace zelkora {

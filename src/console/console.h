@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_paint.h"
+#include "cells/console_paint.h"
+#include "cells/keys.h"
+#include "cells/renderer.h"
+#include "cells/text_screen.h"
 #include "console/keyboard.h"
-#include "console/keys.h"
-#include "console/renderer.h"
 #include "console/terminal.h"
-#include "console/text_screen.h"
 
 namespace zelkora {
 

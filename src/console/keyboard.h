@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/keys.h"
+#include "cells/key_decoder.h"
+#include "cells/keys.h"
 #include "console/terminal.h"
 
 namespace zelkora {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "cells/text_screen.h"
 #include "console/console.h"
 #include "console/program_end.h"
-#include "console/text_screen.h"
 
 namespace zelkora {
 namespace {
@@ -149,6 +149,7 @@ class AnswerReader {
       const KeyPress key = NextKey();
       if (TypeKey(key)) continue;
       EnterGroup();
+      refusing_ = false;  // the key that types nothing ends a refused paste, and acts
       switch (key.Kind) {
         case Key::Enter:
           ApplyKey(edit_, key);
@@ -191,8 +192,15 @@ class AnswerReader {
                                          group_.empty() && edit_.Position == edit_.Text.size());
     if (codes.empty()) return false;
     if (EndsInsertMode(key.Kind)) edit_.InsertMode = false;
+    bool in_group = false;  // this key counted in the group
     for (char code : codes) {
-      if (group_.size() == TypedGroupLimit) EnterGroup();
+      if (group_.size() == TypedGroupLimit) {
+        EnterGroup();
+        in_group = false;
+      }
+      if (refusing_) break;
+      if (!in_group) ++group_keys_;
+      in_group = true;
       group_.push_back(code);
     }
     if (!console_.KeyWaiting()) EnterGroup();
@@ -200,14 +208,21 @@ class AnswerReader {
   }
 
   void EnterGroup() {
-    if (group_.empty()) return;
+    if (group_.empty()) {
+      group_keys_ = 0;
+      return;
+    }
     std::optional<std::size_t> first = EnterTyped(edit_, group_);
     group_.clear();
     if (first) {
       echo_.Show(edit_, *first);
     } else {
       screen_.Beep();  // the whole group is refused, once
+      // A later group of the same paste may be short enough to fit, and would store its
+      // end behind its start with the middle lost: the rest of the paste goes with this one.
+      if (group_keys_ > 1) refusing_ = true;
     }
+    group_keys_ = 0;
   }
 
   void Edit(KeyPress key) {
@@ -224,6 +239,8 @@ class AnswerReader {
   LineEdit edit_;
   Echo echo_;
   std::string group_;
+  int group_keys_ = 0;     // keys in the group: one is a key typed alone
+  bool refusing_ = false;  // typed keys are refused up to the next key that types nothing
 };
 
 }  // namespace

@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "cells/keys.h"
 
 namespace zelkora {
 
 class Console;
 
 constexpr int LineInputLimit = 255;
-// Characters typed ahead are entered together, at most this many at a time.
+// Characters typed ahead are entered together, at most this many at a time. A group of
+// several keys that the limit refuses takes the typed keys after it along, up to the next
+// key that types nothing, so that a long paste keeps its start and never its end alone.
 constexpr std::size_t TypedGroupLimit = 16;
 
 struct LineEdit {

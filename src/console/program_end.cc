@@ -52,13 +52,20 @@ void EndProgram(Console& console) {
 
 void ReportFailure(Console& console, const Failure& failure) {
   std::string line = FailureReportLine(failure);
-  console.PlainLineEnd();
-  console.PlainText(line);
-  console.PlainLineEnd();
-  console.Flush();
-  // A log or a pipe cannot read cells: give it the line whole as well.
-  if (console.Screen.TakenOver() && !console.Io().OutputIsTerminal())
-    console.Io().Write("\n" + line + "\n");
+  Terminal& io = console.Io();
+  if (console.Screen.TakenOver() && !io.OutputIsTerminal()) {
+    // A log or a pipe cannot read cells, and the cells' bytes need not hold the line whole:
+    // it gets the line once, as a line of its own, after the screen as it stands.
+    console.Flush();
+    io.Write("\n" + line + "\n");
+  } else {
+    console.PlainLineEnd();
+    console.PlainText(line);
+    console.PlainLineEnd();
+    console.Flush();
+  }
+  // With standard output in a file (`> /dev/null` too), standard error still tells.
+  if (!io.OutputIsTerminal()) io.WriteErrorLine(line);
   CloseDown(console, 255, true);
 }
 

@@ -4,7 +4,7 @@
 #ifndef ZELKORA_CONSOLE_PROGRAM_END_H_
 #define ZELKORA_CONSOLE_PROGRAM_END_H_
 
-#include "console/failure.h"
+#include "cells/failure.h"
 
 namespace zelkora {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/charset.h"
-#include "console/keys.h"
-#include "console/terminal_abilities.h"
+#include "cells/charset.h"
+#include "cells/keys.h"
+#include "cells/terminal_abilities.h"
 
 namespace zelkora {
 
@@ -53,6 +53,8 @@ class Terminal {
   virtual void Restore() = 0;
 
   virtual void Write(std::string_view bytes) = 0;
+  // One line for standard error, given without its line end.
+  virtual void WriteErrorLine(std::string_view line) = 0;
   // Waits up to timeout_ms (-1: no limit) for input and appends what arrived to out.
   virtual ReadResult Read(std::string& out, int timeout_ms) = 0;
   // Drops the type-ahead that the system still holds.

@@ -1,6 +1,6 @@
 #include "screens/completion_screen.h"
 
-#include "console/colours.h"
+#include "cells/colours.h"
 #include "console/console.h"
 
 namespace zelkora {

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "console/placed_text.h"
+#include "cells/placed_text.h"
 
 namespace zelkora {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "console/colours.h"
+#include "cells/colours.h"
 #include "console/console.h"
 #include "console/line_input.h"
 #include "console/program_end.h"
-#include "setup/answer_rules.h"
+#include "settings/answer_rules.h"
 
 namespace zelkora {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "console/placed_text.h"
+#include "cells/placed_text.h"
 
 namespace zelkora {
 

@@ -44,6 +44,7 @@ class ClockTerminal : public Terminal {
   void Start() override {}
   void Restore() override {}
   void Write(std::string_view) override {}
+  void WriteErrorLine(std::string_view) override {}
   void DiscardInput() override {}
   bool InputIsTerminal() const override { return true; }
   bool OutputIsTerminal() const override { return true; }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/key_decoder.h"
 #include "console/console.h"
-#include "console/key_decoder.h"
 #include "console/program_end.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
@@ -243,6 +243,49 @@ TEST_F(LineInputTest, TypeAheadIsEnteredInGroupsOf16) {
   Start(1, 1);
   EXPECT_EQ(Run(), std::string(240, 'a'));
   EXPECT_EQ(Bells(term.Output()), 1);
+}
+
+// 300 characters pasted at once, each position telling which one it was.
+std::string Pasted300() {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  return text;
+}
+
+TEST_F(LineInputTest, ALongPasteKeepsItsStartAndLosesAllAfterTheRefusedGroup) {
+  // Before, the last 12 characters fitted after the refused groups: 1-240 then 289-300.
+  const std::string paste = Pasted300();
+  term.Later(paste).Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), paste.substr(0, 240));
+  EXPECT_EQ(Bells(term.Output()), 1);
+}
+
+TEST_F(LineInputTest, AKeyThatTypesNothingEndsARefusedPasteAndActs) {
+  // The refusal ends at Backspace, which erases; the characters after it type again, in
+  // groups: XY and 14 z's fill the 255, the next 16 z's are refused with the 10 after them.
+  const std::string paste = Pasted300();
+  term.Later(paste + Backspace + "XY" + std::string(40, 'z')).Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), paste.substr(0, 239) + "XY" + std::string(14, 'z'));
+  EXPECT_EQ(Bells(term.Output()), 2) << "the paste's, then the z's";
+}
+
+TEST_F(LineInputTest, KeysTypedOneByOneAfterARefusedKeyStillType) {
+  // One key at a time is a group of one: a Tab refused at 250 stops nothing after it.
+  term.Later(std::string(250, 'a')).Later(Tab).Later("b").Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), std::string(250, 'a') + "b");
+  EXPECT_EQ(Bells(term.Output()), 1);
+}
+
+TEST_F(LineInputTest, AScriptsEnterEndsARefusedPasteAndTheNextAnswerIsItsOwn) {
+  const std::string paste = Pasted300();
+  term.Later(paste + "\rnext\r");
+  Start(1, 1);
+  EXPECT_EQ(LineInput(con), paste.substr(0, 240));
+  con.Screen.MoveCursor(10, 1);
+  EXPECT_EQ(LineInput(con), "next");
 }
 
 TEST_F(LineInputTest, KeysWithoutAMeaningBeepOnceAndFunctionKeysDoNothing) {

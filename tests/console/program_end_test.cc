@@ -177,12 +177,33 @@ TEST(ReportFailureTest, NoKeyWaitWhenInputOrOutputIsRedirected) {
     EXPECT_EQ(StatusOf([&] { ReportFailure(run.console, failure); }), 255);
     EXPECT_EQ(terminal.PausedMs(), 0);
     EXPECT_EQ(terminal.Unread(), "k");
-    EXPECT_EQ(Trimmed(RowText(run.console.Screen, 6)), FailureReportLine(failure));
     EXPECT_EQ(Trimmed(RowText(run.console.Screen, 8)), "");
-    // A log cannot read cells: the line also arrives whole.
-    std::string whole = "\n" + FailureReportLine(failure) + "\n";
-    EXPECT_EQ(terminal.Output().find(whole) != std::string::npos, !c.OutputTerminal);
+    const std::string line = FailureReportLine(failure);
+    const std::string& out = terminal.Output();
+    std::size_t copies = 0;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1))
+      ++copies;
+    EXPECT_EQ(copies, 1u) << out;
+    if (c.OutputTerminal) {
+      EXPECT_EQ(Trimmed(RowText(run.console.Screen, 6)), line);
+      EXPECT_EQ(terminal.ErrorOutput(), "");
+    } else {
+      // A log cannot read cells: the line arrives whole, once, and standard error has it.
+      EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << out;
+      EXPECT_EQ(terminal.ErrorOutput(), line + "\n");
+    }
   }
+}
+
+TEST(ReportFailureTest, BeforeTheTakeoverARedirectedOutputGetsTheLineOnceAndStandardErrorToo) {
+  ScriptTerminal terminal("", false);
+  terminal.SetOutputIsTerminal(false);
+  Console console(terminal);
+  const Failure failure = FailureAt(62);
+  const std::string line = FailureReportLine(failure);
+  EXPECT_EQ(StatusOf([&] { ReportFailure(console, failure); }), 255);
+  EXPECT_EQ(terminal.Output(), "\n" + line + "\n");
+  EXPECT_EQ(terminal.ErrorOutput(), line + "\n");
 }
 
 TEST(BreakStopTest, BreakStandsBehindTheAnswerAndTheKeyWaitOnTheNextRow) {

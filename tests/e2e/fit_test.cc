@@ -450,6 +450,8 @@ struct RefusalCase {
   std::vector<std::pair<std::string, std::string>> Env;
   std::vector<std::string> Unset;
   int Status;
+  std::vector<std::string> Args = {};
+  std::string Says = "zelkora: ";  // the line's start
 };
 
 class RefusalTest : public FitTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -458,11 +460,11 @@ TEST_P(RefusalTest, WritesOneLineAndNoSequence) {
   for (const auto& [name, value] : GetParam().Env) h.SetEnv(name, value);
   for (const auto& name : GetParam().Unset) h.UnsetEnv(name);
   h.WriteIni(EarlierIni());
-  h.Start();
+  h.Start(GetParam().Args);
   ASSERT_EQ(h.WaitForExit(), GetParam().Status);
   const std::string& out = h.RawOutput();
   EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
-  EXPECT_EQ(out.rfind("zelkora: ", 0), 0u) << out;
+  EXPECT_EQ(out.rfind(GetParam().Says, 0), 0u) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_TRUE(out.ends_with("\r\n")) << out;
   EXPECT_TRUE(SameTermios(h.TermiosBefore(), h.TermiosNow()));
@@ -471,12 +473,27 @@ TEST_P(RefusalTest, WritesOneLineAndNoSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RefusalTest,
-    ::testing::Values(
-        RefusalCase{"TermDumb", {{"TERM", "dumb"}}, {}, 1},
-        RefusalCase{
-            "TermDumbWithACharset", {{"TERM", "dumb"}, {"ZELKORA_CHARSET", "cp437"}}, {}, 1},
-        RefusalCase{"TermUnset", {}, {"TERM"}, 1}, RefusalCase{"TermEmpty", {{"TERM", ""}}, {}, 1},
-        RefusalCase{"BadCharset", {{"ZELKORA_CHARSET", "latin1"}}, {}, 2}),
+    ::testing::Values(RefusalCase{"TermDumb", {{"TERM", "dumb"}}, {}, 1},
+                      RefusalCase{"TermDumbWithACharset",
+                                  {{"TERM", "dumb"}, {"ZELKORA_CHARSET", "cp437"}},
+                                  {},
+                                  1},
+                      RefusalCase{"TermUnset", {}, {"TERM"}, 1, {}, "zelkora: TERM is not set"},
+                      RefusalCase{"TermEmpty", {{"TERM", ""}}, {}, 1, {}, "zelkora: TERM is empty"},
+                      RefusalCase{"BadCharset", {{"ZELKORA_CHARSET", "latin1"}}, {}, 2},
+                      // The tail is read as typed keys are: it must have code page 437 characters.
+                      RefusalCase{"TailWithoutCodePage437",
+                                  {},
+                                  {},
+                                  2,
+                                  {"c:\\hub\xE2\x82\xAC"},
+                                  "zelkora: the command line holds U+20AC"},
+                      RefusalCase{"TailOfLatin1UnderAUtf8Locale",
+                                  {},
+                                  {},
+                                  2,
+                                  {"c:\\h\xE9"},
+                                  "zelkora: the command line is not UTF-8 text (byte 0xE9)"}),
     [](const auto& info) { return info.param.Name; });
 
 // The rest of the TERM cases run, each with the cursor shapes its terminal takes.
@@ -608,7 +625,8 @@ struct OptionCase {
   const char* Name;
   std::vector<std::string> Args;
   int Status;
-  bool UsageOnStdout;  // else on standard error
+  bool UsageOnStdout;      // else on standard error
+  std::string Wrong = "";  // standard error's first line, before the usage
 };
 
 class OptionTest : public FitTest, public ::testing::WithParamInterface<OptionCase> {};
@@ -622,18 +640,25 @@ TEST_P(OptionTest, AnswersWithoutARun) {
   EXPECT_EQ(out.find("usage: zelkora") != std::string::npos, GetParam().UsageOnStdout) << out;
   EXPECT_EQ(err.find("usage: zelkora") != std::string::npos, !GetParam().UsageOnStdout) << err;
   EXPECT_EQ(err.find('\x1b'), std::string::npos);
+  if (!GetParam().UsageOnStdout) {
+    EXPECT_EQ(err.rfind(GetParam().Wrong + "\r\nusage: zelkora", 0), 0u) << err;
+  }
   EXPECT_FALSE(h.IniFile().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, OptionTest,
-                         ::testing::Values(OptionCase{"Help", {"--help"}, 0, true},
-                                           OptionCase{"ShortHelp", {"-h"}, 0, true},
-                                           OptionCase{"HelpWithBlanks", {"  --help  "}, 0, true},
-                                           OptionCase{"Mistyped", {"--hlep"}, 2, false},
-                                           OptionCase{"UpperCase", {"--HELP"}, 2, false},
-                                           OptionCase{"OtherDash", {"-x", "c:\\hub"}, 2, false},
-                                           OptionCase{"LoneDash", {"-"}, 2, false}),
-                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Tails, OptionTest,
+    ::testing::Values(
+        OptionCase{"Help", {"--help"}, 0, true}, OptionCase{"ShortHelp", {"-h"}, 0, true},
+        OptionCase{"HelpWithBlanks", {"  --help  "}, 0, true},
+        OptionCase{"SlashQuestionMark", {"/?"}, 0, true},
+        OptionCase{"Mistyped", {"--hlep"}, 2, false, "zelkora: unknown option '--hlep'"},
+        OptionCase{"UpperCase", {"--HELP"}, 2, false, "zelkora: unknown option '--HELP'"},
+        OptionCase{"OtherDash", {"-x", "c:\\hub"}, 2, false, "zelkora: unknown option '-x'"},
+        OptionCase{"LoneDash", {"-"}, 2, false, "zelkora: unknown option '-'"},
+        OptionCase{
+            "HelpAndMore", {"--help", "me"}, 2, false, "zelkora: unexpected 'me' after '--help'"}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST_F(FitTest, VersionPrintsTheVersionAndAHubDirectoryIsNoOption) {
   {

@@ -22,8 +22,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp437.h"
-#include "console/utf8.h"
+#include "cells/cp437.h"
+#include "cells/utf8.h"
 
 extern char** environ;
 

@@ -9,13 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "doors/door_catalogue.h"
-#include "doors/door_selection_screen.h"
 #include "e2e/pty_harness.h"
 #include "screens/completion_screen.h"
+#include "screens/door_catalogue.h"
+#include "screens/door_selection_screen.h"
 #include "screens/instruction_screen.h"
-#include "setup/network_prompts.h"
-#include "setup/settings_file.h"
+#include "screens/settings_screen.h"
+#include "settings/settings_file.h"
 #include "support/run_fixture.h"
 
 namespace zelkora {
@@ -221,6 +221,36 @@ TEST_F(RunTest, HubRunSkipsTheIdAndOffersTheHubDoors) {
   h.Type("x\r");
   EXPECT_EQ(PressKeyToEnd(), 0);
   SettingsImage expected = HubRunLines();
+  expected[33] = "SLOTS|SLOTS.CFG|C:\\SLOTS\\";
+  EXPECT_EQ(h.IniFile(), IniBytes(expected));
+}
+
+// Under a UTF-8 locale (the harness's) the tail is read as typed keys are: é is code 0x82
+// on line 6, as typed at a prompt, and counts as one character.
+TEST_F(RunTest, ATailBeyondAsciiIsCountedAndStoredInCodePage437) {
+  {
+    PtyHarness node;
+    node.Start({"\xC3\xA9\xC3\xA9"});  // 2 characters in 4 bytes: no hub
+    ASSERT_TRUE(node.WaitUntil([&] { return node.CursorPos() == std::pair{21, 73}; }));
+    node.Type("\r");
+    ASSERT_TRUE(node.WaitUntil([&] {
+      return node.CursorPos() == std::pair{5, 33};
+    })) << "the node ID is asked\n"
+        << node.ScreenDump();
+    node.Type("@\r");
+    EXPECT_EQ(node.WaitForExit(), 0);
+  }
+  h.Start({"c:\\h\xC3\xA9"});
+  Answer(21, 73, "\r");
+  Answer(6, 40, "c:\\in\r");
+  Answer(6, 41, "c:\\out\r");
+  Answer(6, 44, "c:\\log\r");
+  AddDoor(27, "slots.cfg", "c:\\slots");
+  WaitForMark(27, 0xFB);
+  h.Type("x\r");
+  EXPECT_EQ(PressKeyToEnd(), 0);
+  SettingsImage expected = HubRunLines();
+  expected[6] = "C:\\H\x82\\";
   expected[33] = "SLOTS|SLOTS.CFG|C:\\SLOTS\\";
   EXPECT_EQ(h.IniFile(), IniBytes(expected));
 }

@@ -232,6 +232,24 @@ TEST_F(TerminalTest, HangUpAtAPromptEndsTheRunWithoutTouchingTheFile) {
   EXPECT_EQ(h.IniFile(), EarlierIni());
 }
 
+// The README's script with its output in a file: the report once in the file, and on
+// standard error (the terminal here) as well.
+TEST_F(TerminalTest, AScriptWithRedirectedOutputGetsTheReportOnceAndOnStandardError) {
+  h.SetStdin("\r123\r");
+  h.RedirectStdout();
+  h.Start();
+  ASSERT_EQ(h.WaitForExit(), 255);
+  const std::string out = h.StdoutFile();
+  const std::size_t at = out.find("\n" + ReportStart);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(ReportStart, at + 2), std::string::npos) << "a second copy:\n" << out;
+  h.WaitQuiet();
+  const std::optional<std::pair<int, int>> shown = h.FindText(ReportStart);
+  ASSERT_TRUE(shown.has_value()) << h.ScreenDump();
+  EXPECT_EQ(shown->second, 1);
+  EXPECT_EQ(h.RawOutput().find('\x1b'), std::string::npos) << "standard error has no sequence";
+}
+
 TEST_F(TerminalTest, RedirectedOutputGetsTheReportAsOnePlainLine) {
   h.WriteIni("");
   h.RedirectStdout();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/keys.h"
+#include "cells/keys.h"
 
 namespace zelkora {
 

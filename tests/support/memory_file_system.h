@@ -3,8 +3,8 @@
 // each step. MemoryFileSystem is a current directory in memory, with the same faults:
 //   MemoryFileSystem fs("VELT123\r\nNODE\r\n...");  fs.FailStep(5, ENOSPC);
 //   ... LoadSettings / SaveSettings ...;  fs.File() == std::nullopt or the bytes.
-#ifndef ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
-#define ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#ifndef ZELKORA_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#define ZELKORA_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
 #include <cerrno>
 #include <cstddef>
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/file_system.h"
+#include "settings/file_system.h"
 
 namespace zelkora {
 
@@ -180,4 +180,4 @@ class MemoryFileSystem : private memory_file_system_internal::StoreHolder, publi
 
 }  // namespace zelkora
 
-#endif  // ZELKORA_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#endif  // ZELKORA_SUPPORT_MEMORY_FILE_SYSTEM_H_

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/program_end.h"
-#include "setup/run_setup.h"
+#include "program/run_setup.h"
 
 namespace zelkora {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "cells/placed_text.h"
 #include "console/console.h"
-#include "console/placed_text.h"
-#include "setup/setup_state.h"
+#include "settings/setup_state.h"
 #include "support/memory_file_system.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"

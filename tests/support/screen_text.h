@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.h"
+#include "cells/text_screen.h"
 
 namespace zelkora {
 

@@ -43,6 +43,8 @@ class ScriptTerminal : public Terminal {
   // Everything written so far, in one string; ClearOutput forgets it.
   const std::string& Output() const { return output_; }
   void ClearOutput() { output_.clear(); }
+  // The lines written to standard error, each ended by '\n'.
+  const std::string& ErrorOutput() const { return error_output_; }
   int Writes() const { return writes_; }
   int Starts() const { return starts_; }
   int Restores() const { return restores_; }
@@ -55,6 +57,7 @@ class ScriptTerminal : public Terminal {
   void Start() override { ++starts_; }
   void Restore() override { ++restores_; }
   void Write(std::string_view bytes) override;
+  void WriteErrorLine(std::string_view line) override { error_output_ += std::string(line) + '\n'; }
   ReadResult Read(std::string& out, int timeout_ms) override;
   void DiscardInput() override;
   bool InputIsTerminal() const override { return input_is_terminal_; }
@@ -84,6 +87,7 @@ class ScriptTerminal : public Terminal {
   bool repaint_ = false;
   bool ended_ = false;
   std::string output_;
+  std::string error_output_;
   int writes_ = 0;
   int starts_ = 0;
   int restores_ = 0;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "setup/setup_state.h"
+#include "settings/setup_state.h"
 
 namespace zelkora {
 

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/charset.h"
-#include "console/cp437.h"
-#include "console/renderer.h"
-#include "console/text_screen.h"
+#include "cells/charset.h"
+#include "cells/cp437.h"
+#include "cells/renderer.h"
+#include "cells/text_screen.h"
 
 namespace zelkora {
 
@@ -113,8 +113,8 @@ class VtermScreen {
         const std::string expected = ExpectedLook(screen.At(row, column), charset_);
         const std::string shown = CellText(row, column);
         if (shown != expected && faults.size() < 8) {
-          faults.push_back(std::to_string(row) + "," + std::to_string(column) + ": shows " +
-                           shown + ", model " + expected);
+          faults.push_back(std::to_string(row) + "," + std::to_string(column) + ": shows " + shown +
+                           ", model " + expected);
         }
       }
     }

@@ -82,7 +82,10 @@ EDITING = [
     ("VELTRANE.INI Created/Updated!", ["Space"]),
     ("EXIT=", []),
 ]
+# The hub directory beyond ASCII: é reaches the Linux program as UTF-8 and zelkora.exe as
+# UTF-16, and both store code 130 on line 6.
 SCENARIOS = [("typical run", [], TYPICAL), ("hub run", ["c:\\hub"], HUB),
+             ("hub run beyond ASCII", ["c:\\h\u00e9"], HUB),
              ("Ctrl-C", [], BREAK), ("editing keys", [], EDITING)]
 if os.environ.get("ONLY"):
     SCENARIOS = [x for x in SCENARIOS if x[0] == os.environ["ONLY"]]
@@ -254,6 +257,8 @@ def main():
         problems = []
         if result_l[1] != result_w[1]:
             problems.append("exit status: linux %s, windows %s" % (result_l[1], result_w[1]))
+        if name == "hub run beyond ASCII" and (result_l[2] or b"").split(b"\r\n")[5] != b"C:\\H\x82\\":
+            problems.append("line 6 is not C:\\H, code 130, backslash: %r" % result_l[2])
         if result_l[2] != result_w[2]:
             problems.append("VELTRANE.INI differs:\n  linux   %r\n  windows %r" %
                             (result_l[2], result_w[2]))

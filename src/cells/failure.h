@@ -1,0 +1,47 @@
+// A failure on its way to the report, and the report's line for it. Nothing here needs a
+// console: the cell model and the file layer raise failures, and the driver reports them
+// through ReportFailure (program_end.h).
+#ifndef ZELKORA_CELLS_FAILURE_H_
+#define ZELKORA_CELLS_FAILURE_H_
+
+#include <string>
+
+#include "cells/source_location.h"
+
+namespace zelkora {
+
+// The error numbers a run stops with; ErrorMessage gives each its text.
+enum ErrorNumber : int {
+  IllegalFunctionCall = 5,
+  OutOfMemory = 7,
+  DeviceFault = 25,
+  FileNotFound = 53,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEnd = 62,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+};
+
+// A failure's error number and where it was raised.
+struct Failure {
+  int Number;
+  SourceLocation Where;
+};
+
+// Raises a failure: throws it, for the driver to report. Only a named number is taken.
+[[noreturn]] void ErrorStop(ErrorNumber number, SourceLocation where = SourceLocation::current());
+
+// The report's message for an error number ("File not found" for FileNotFound, ...).
+std::string ErrorMessage(int number);
+// The report line without its line ends:
+// "<message> in module ZELKORA  at address XXXX:XXXX".
+std::string FailureReportLine(const Failure& failure);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_CELLS_FAILURE_H_

@@ -1,0 +1,241 @@
+#include "settings/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+namespace zelkora {
+namespace {
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::SymbolicLink;
+  return FileKind::Other;
+}
+
+void Fill(const struct stat& st, FileStatus& status) {
+  status.Kind = KindOf(st.st_mode);
+  status.Mode = st.st_mode & 07777;
+  status.Owner = st.st_uid;
+  status.Group = st.st_gid;
+  status.Size = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+  status.Device = static_cast<std::uint64_t>(st.st_dev);
+  status.Inode = static_cast<std::uint64_t>(st.st_ino);
+  status.Links = static_cast<std::uint64_t>(st.st_nlink);
+}
+
+// Runs a system call again while a signal interrupts it.
+template <typename Call>
+auto Retry(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+bool NoAttributes(int error) {
+  return error == ENOTSUP || error == ENOSYS;
+}
+
+// The names of a file's extended attributes: `list` is llistxattr or flistxattr.
+template <typename List>
+int AttributeNames(List list, std::vector<std::string>& names) {
+  names.clear();
+  std::vector<char> buffer;
+  for (;;) {
+    ssize_t size = list(nullptr, 0);
+    if (size < 0) return NoAttributes(errno) ? 0 : errno;
+    buffer.resize(static_cast<std::size_t>(size) + 1);
+    size = list(buffer.data(), buffer.size());
+    if (size < 0 && errno == ERANGE) continue;  // grew since it was measured
+    if (size < 0) return errno;
+    for (std::string_view rest(buffer.data(), static_cast<std::size_t>(size)); !rest.empty();) {
+      std::size_t end = std::min(rest.find('\0'), rest.size());
+      if (end > 0) names.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return 0;
+  }
+}
+
+int AttributeValue(const std::string& path, const std::string& name, std::vector<char>& value) {
+  for (;;) {
+    ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return errno;
+    value.resize(static_cast<std::size_t>(size));
+    size = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (size < 0 && errno == ERANGE) continue;
+    if (size < 0) return errno;
+    value.resize(static_cast<std::size_t>(size));
+    return 0;
+  }
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  int Status(const std::string& path, FileStatus& status) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    Fill(st, status);
+    return 0;
+  }
+
+  int LinkStatus(const std::string& path, FileStatus& status) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno;
+    Fill(st, status);
+    return 0;
+  }
+
+  int ReadLink(const std::string& path, std::string& target) override {
+    std::vector<char> buffer(256);
+    for (;;) {
+      ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+      if (length < 0) return errno;
+      if (static_cast<std::size_t>(length) < buffer.size()) {
+        target.assign(buffer.data(), static_cast<std::size_t>(length));
+        return 0;
+      }
+      buffer.resize(buffer.size() * 2);  // possibly cut off: try a larger buffer
+    }
+  }
+
+  int CheckWritable(const std::string& path) override {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+  }
+
+  int OpenForReading(const std::string& path, int& handle) override {
+    int fd =
+        Retry([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) return errno;
+    handle = fd;
+    return 0;
+  }
+
+  int HandleStatus(int handle, FileStatus& status) override {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return errno;
+    Fill(st, status);
+    return 0;
+  }
+
+  int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+           std::size_t& got) override {
+    ssize_t length =
+        Retry([&] { return ::pread(handle, buffer, size, static_cast<off_t>(offset)); });
+    if (length < 0) return errno;
+    got = static_cast<std::size_t>(length);
+    return 0;
+  }
+
+  int CreateNew(const std::string& path, unsigned mode, int& handle) override {
+    int fd = Retry([&] {
+      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
+    });
+    if (fd < 0) return errno;
+    handle = fd;
+    return 0;
+  }
+
+  int OpenForRewriting(const std::string& path, int& handle) override {
+    // O_NONBLOCK: should the name have become a FIFO, fail (ENXIO) rather than wait.
+    int fd = Retry([&] {
+      return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
+    if (fd < 0) return errno;
+    handle = fd;
+    return 0;
+  }
+
+  int Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
+            std::size_t& written) override {
+    ssize_t length =
+        Retry([&] { return ::pwrite(handle, data, size, static_cast<off_t>(offset)); });
+    if (length < 0) return errno;
+    written = static_cast<std::size_t>(length);
+    return 0;
+  }
+
+  int Truncate(int handle, std::uint64_t size) override {
+    return Retry([&] { return ::ftruncate(handle, static_cast<off_t>(size)); }) == 0 ? 0 : errno;
+  }
+
+  int CopyIdentity(const std::string& from, int handle) override {
+    struct stat old_file;
+    struct stat new_file;
+    if (::lstat(from.c_str(), &old_file) != 0 || ::fstat(handle, &new_file) != 0) return errno;
+    // Owner and group first: changing them clears the set-id bits. Only root may give a
+    // file away; a member of a group may give it that group.
+    if (old_file.st_uid != new_file.st_uid || old_file.st_gid != new_file.st_gid) {
+      uid_t owner = old_file.st_uid == new_file.st_uid ? static_cast<uid_t>(-1) : old_file.st_uid;
+      gid_t group = old_file.st_gid == new_file.st_gid ? static_cast<gid_t>(-1) : old_file.st_gid;
+      if (::fchown(handle, owner, group) != 0) return errno;
+    }
+
+    std::vector<std::string> old_names;
+    std::vector<std::string> new_names;
+    int error = AttributeNames(
+        [&](char* list, std::size_t size) { return ::llistxattr(from.c_str(), list, size); },
+        old_names);
+    if (error == 0) {
+      error = AttributeNames(
+          [&](char* list, std::size_t size) { return ::flistxattr(handle, list, size); },
+          new_names);
+    }
+    if (error != 0) return error;
+    for (const std::string& name : new_names) {
+      if (std::find(old_names.begin(), old_names.end(), name) != old_names.end()) continue;
+      if (::fremovexattr(handle, name.c_str()) != 0 && errno != ENODATA) return errno;
+    }
+    std::vector<char> value;
+    for (const std::string& name : old_names) {
+      if (int value_error = AttributeValue(from, name, value)) {
+        if (value_error == ENODATA) continue;  // removed since it was listed
+        return value_error;
+      }
+      if (::fsetxattr(handle, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
+    }
+
+    // The mode last, so that it is the old file's whatever setting the ACL made of it.
+    return ::fchmod(handle, old_file.st_mode & 07777) == 0 ? 0 : errno;
+  }
+
+  int Sync(int handle) override {
+    return Retry([&] { return ::fsync(handle); }) == 0 ? 0 : errno;
+  }
+
+  // No retry on EINTR: the descriptor is released whatever close reports.
+  int Close(int handle) override { return ::close(handle) == 0 ? 0 : errno; }
+
+  int Rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+  int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+  int OpenDirectory(const std::string& path, int& handle) override {
+    int fd =
+        Retry([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) return errno;
+    handle = fd;
+    return 0;
+  }
+
+  int ProcessId() override { return static_cast<int>(::getpid()); }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
+
+}  // namespace zelkora

@@ -1,0 +1,77 @@
+#include "program/run_setup.h"
+
+#include <new>
+
+#include "cells/colours.h"
+#include "console/console.h"
+#include "console/program_end.h"
+#include "screens/completion_screen.h"
+#include "screens/door_selection_screen.h"
+#include "screens/instruction_screen.h"
+#include "screens/settings_screen.h"
+#include "settings/command_tail.h"
+#include "settings/settings_file.h"
+#include "settings/setup_state.h"
+
+namespace zelkora {
+
+namespace {
+
+constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
+
+// Forward only: nothing here returns to an earlier screen, and the file is written once,
+// after the last question.
+[[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
+                              const Coordinator& coordinator) {
+  SetupState state;
+  state.CommandTail = MakeCommandTail(command_line);
+  state.HubMode = HubModeFor(state.CommandTail);
+  // A hub directory with a Ctrl-Z, or with a double quote beside a comma or line end, has
+  // no writing on line 6 that reads back: refuse the tail before anything is read or drawn.
+  if (!CanBeWritten(HubDirectory(state.CommandTail, state.HubMode))) {
+    ErrorStop(IllegalFunctionCall);
+  }
+
+  LoadSettings(state, files);
+  InitSelectionMarks(state);
+  InstructionScreen(console, coordinator);
+
+  SettingsFrame(state, console);
+  if (state.HubMode) {
+    state.SettingsLines[1] = HubNetworkId;
+  } else {
+    PromptCycle(state, console, NodeIdPrompt, 1);
+  }
+  state.SettingsLines[2] = state.HubMode ? "HUB" : "NODE";
+  PromptCycle(state, console, InboundDirPrompt, 3);
+  PromptCycle(state, console, OutboundDirPrompt, 4);
+  PromptCycle(state, console, LogDirPrompt, 5);
+  state.SettingsLines[6] = HubDirectory(state.CommandTail, state.HubMode);
+
+  // Finishing with no door selected brings the screen straight back.
+  do {
+    DoorSelectionScreen(state, console);
+  } while (!AnyDoorSelected(state));
+
+  SaveSettings(state, files);
+  CompletionScreen(console);
+  console.Screen.SetColours(LightGrey, Black);
+  console.Screen.ClearScreen();
+  EndProgram(console);
+}
+
+}  // namespace
+
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+              const Coordinator& coordinator) {
+  try {
+    RunSequence(command_line, console, files, coordinator);
+  } catch (const Failure& failure) {
+    ReportFailure(console, failure);
+  } catch (const std::bad_alloc&) {
+    // The place is the driver's: where the allocation failed is not known.
+    ReportFailure(console, Failure{OutOfMemory, SourceLocation::current()});
+  }
+}
+
+}  // namespace zelkora

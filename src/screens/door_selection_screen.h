@@ -1,0 +1,47 @@
+// The door selection screen: the catalogue with each door's selection mark; a door's number
+// adds it (asking its CFG file name and directory) or removes it. Only lines 7 to 33 and
+// SelectionMarks change here; a door's mark is the glyph exactly when its line is not empty.
+#ifndef ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_
+#define ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cells/placed_text.h"
+
+namespace zelkora {
+
+class Console;
+struct SetupState;
+
+constexpr std::string_view SelectionGlyph = "\xFB";  // code page 437 square root
+constexpr std::string_view RemovedMark = " ";        // erases the glyph of an earlier pass
+constexpr std::string_view FinishAnswer = "X";
+
+// Row 1's title and the instruction rows 18 to 21, in drawing order; the answer is read
+// behind the last one.
+extern const std::span<const PlacedText> DoorScreenTexts;
+constexpr std::string_view CfgFileQuestion = "Enter the CFG file name: ";
+constexpr std::string_view DoorDirectoryQuestion =
+    "Enter the FULL Drive:\\path to the Door directory: ";
+
+struct DoorDetails {
+  std::string CfgFileName;    // upper-cased, not trimmed, may be empty
+  std::string DoorDirectory;  // upper-cased, trailing blanks removed, ends in a backslash
+};
+
+// Marks every door whose line is not empty, doors 25 to 27 too, whatever the mode.
+void InitSelectionMarks(SetupState& state);
+// Clears the screen once, then draws and reads answers until "X" (returns) or "@" (clears
+// the screen and ends the program).
+void DoorSelectionScreen(SetupState& state, Console& console);
+// Asks both details on row 23; an answer that would not read back from VELTRANE.INI is
+// refused with one beep and the same question is asked again.
+DoorDetails AskDoorDetails(Console& console);
+// The finishing rule: at least one of lines 7 to 33 is not empty.
+bool AnyDoorSelected(const SetupState& state);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_

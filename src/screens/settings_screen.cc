@@ -1,0 +1,103 @@
+#include "screens/settings_screen.h"
+
+#include <string>
+
+#include "cells/colours.h"
+#include "console/console.h"
+#include "console/line_input.h"
+#include "console/program_end.h"
+#include "settings/answer_rules.h"
+#include "settings/setup_state.h"
+
+namespace zelkora {
+
+namespace {
+
+constexpr PlacedText HintTable[] = {
+    {.Row = 21,
+     .Col = Centred,
+     .Fg = Yellow,
+     .Bg = Blue,
+     .Text = "        Press ENTER to keep an existing entry        "},
+    {.Row = 22,
+     .Col = Centred,
+     .Fg = BrightWhite,
+     .Bg = Blue,
+     .Text = "           ENTER AN @ TO ABORT THE PROCESS           "},
+};
+
+// The order of the tests is fixed: upper-case, empty, "@", the refusal, then the store.
+PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuestion& question) {
+  TextScreen& screen = console.Screen;
+  std::string& line = state.SettingsLines[question.Line];
+  const bool directory = question.Directory;
+
+  screen.SetColours(LightGreen, Black);
+  screen.MoveCursor(3, 1);
+  screen.Print(ExistingEntryLabel);
+  screen.SetColours(BrightWhite, Black);
+  screen.PrintLine(line);
+  screen.SetColours(LightCyan, Black);
+  screen.MoveCursor(5, 1);
+  if (directory) {
+    screen.PrintLine(question.FirstRow);
+    screen.Print(question.SecondRow);
+  } else {
+    screen.Print(question.FirstRow);
+  }
+  screen.SetColours(BrightWhite, Black);
+
+  const std::string answer = UpperCase(LineInput(console));
+  if (answer.empty()) return PromptOutcome::Kept;
+  if (answer == AbortAnswer) {
+    screen.ClearScreen();
+    EndProgram(console);
+  }
+  if (directory ? BreaksDirectory(answer) : BreaksValue(answer)) {
+    screen.Beep();
+    return PromptOutcome::Refused;
+  }
+  line = directory ? DirectoryText(answer) : std::string(NodeIdPrefix) + answer;
+  return PromptOutcome::Stored;
+}
+
+}  // namespace
+
+const std::span<const PlacedText> HintTexts = HintTable;
+
+void SettingsFrame(const SetupState& state, Console& console) {
+  TextScreen& screen = console.Screen;
+  screen.ClearScreen();
+  screen.SetColours(BrightWhite, Blue);
+  screen.CentredPrint(1, Blanks(80));
+  screen.SetColours(BrightWhite, Blue);
+  screen.CentredPrint(1, std::string(SettingsTitle) + state.VersionText);
+  HintRows(console);
+}
+
+void HintRows(Console& console) {
+  for (const PlacedText& text : HintTexts) DrawText(console.Screen, text);
+}
+
+PromptOutcome NodeIdPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, NodeIdQuestion);
+}
+PromptOutcome InboundDirPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, InboundDirQuestion);
+}
+PromptOutcome OutboundDirPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, OutboundDirQuestion);
+}
+PromptOutcome LogDirPrompt(SetupState& state, Console& console) {
+  return PromptPass(state, console, LogDirQuestion);
+}
+
+void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line) {
+  for (;;) {
+    const PromptOutcome outcome = prompt(state, console);
+    console.Screen.ClearPromptArea();
+    if (outcome != PromptOutcome::Refused && !state.SettingsLines[line].empty()) return;
+  }
+}
+
+}  // namespace zelkora

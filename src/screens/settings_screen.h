@@ -1,0 +1,72 @@
+// The settings screen: the frame (title bar, hint rows) and one prompt per network setting,
+// each showing the current value of its line above the question. Only lines 1, 3, 4 and 5
+// change here, and only to values that read back from VELTRANE.INI as themselves.
+#ifndef ZELKORA_SCREENS_SETTINGS_SCREEN_H_
+#define ZELKORA_SCREENS_SETTINGS_SCREEN_H_
+
+#include <span>
+#include <string_view>
+
+#include "cells/placed_text.h"
+
+namespace zelkora {
+
+class Console;
+struct SetupState;
+
+constexpr std::string_view SettingsTitle = "CREATE or CHANGE the VELTRANE.INI FILE  ";
+constexpr std::string_view ExistingEntryLabel = "Existing INI Entry: ";
+constexpr std::string_view NodeIdPrefix = "VELT";
+
+// Rows 21 and 22, drawn once by the frame.
+extern const std::span<const PlacedText> HintTexts;
+
+// The question of one prompt. Directory prompts end row 5 and ask on row 6; the node ID
+// prompt asks on row 5 itself.
+struct PromptQuestion {
+  int Line;
+  std::string_view FirstRow;
+  std::string_view SecondRow = {};  // empty for the node ID
+  bool Directory = false;           // stored trimmed with a trailing backslash, not after VELT
+};
+
+constexpr PromptQuestion NodeIdQuestion{.Line = 1, .FirstRow = "Enter Your 3-digit Veltrane ID: "};
+constexpr PromptQuestion InboundDirQuestion{
+    .Line = 3,
+    .FirstRow = "Enter the Drive:\\Path of the directory that will contain all incoming",
+    .SecondRow = "Veltrane files, (Example:  c:\\veltin): ",
+    .Directory = true};
+constexpr PromptQuestion OutboundDirQuestion{
+    .Line = 4,
+    .FirstRow = "Enter the Drive:\\Path of the directory that will contain all outgoing",
+    .SecondRow = "Veltrane files. (Example:  c:\\veltout): ",
+    .Directory = true};
+constexpr PromptQuestion LogDirQuestion{
+    .Line = 5,
+    .FirstRow = "Enter the Drive:\\Path of the directory that will contain the ",
+    .SecondRow = "VELTRANE.LOG file. (Example:  c:\\utility): ",
+    .Directory = true};
+
+// What one pass did with the answer. Refused: it would not read back, so nothing was
+// stored, one beep was given, and the cycle asks again.
+enum class PromptOutcome { Kept, Stored, Refused };
+using SettingsPrompt = PromptOutcome (*)(SetupState& state, Console& console);
+
+// Clears the screen and draws row 1 (blue bar, title ending in VersionText) and HintRows.
+void SettingsFrame(const SetupState& state, Console& console);
+void HintRows(Console& console);
+
+// One pass of a prompt. An empty answer keeps the line; "@" clears the screen and ends
+// the program.
+PromptOutcome NodeIdPrompt(SetupState& state, Console& console);
+PromptOutcome InboundDirPrompt(SetupState& state, Console& console);
+PromptOutcome OutboundDirPrompt(SetupState& state, Console& console);
+PromptOutcome LogDirPrompt(SetupState& state, Console& console);
+
+// Runs the prompt and then ClearPromptArea, again while the line is empty or the answer
+// was refused.
+void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SCREENS_SETTINGS_SCREEN_H_

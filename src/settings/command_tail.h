@@ -1,0 +1,45 @@
+// The command tail and what it decides: hub mode, and the hub directory on settings line 6.
+// The tail is read once at start and never changed; nothing about it is validated beyond
+// its characters having code page 437 codes.
+#ifndef ZELKORA_SETTINGS_COMMAND_TAIL_H_
+#define ZELKORA_SETTINGS_COMMAND_TAIL_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cells/charset.h"
+
+namespace zelkora {
+
+// The command line's words after the program's name, from the backend chosen at build
+// time: argv's bytes on POSIX; on Windows the UTF-16 command line split by its quoting
+// rules, as UTF-8, with each double quote turned back into the backslash it was typed as.
+std::vector<std::string> CommandLineWords(int argc, char** argv);
+// What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
+// UTF-8 on Windows, whose words come from UTF-16.
+Charset CommandLineCharset(Charset typed);
+
+// The words joined by single blanks, read as characters the way typed bytes are (UTF-8;
+// code page 437 bytes as they are; Latin-1 in ASCII mode) and turned into code page 437
+// codes. Controls keep their codes. Error, one line for standard error, names the first
+// character without a code or the first byte that is not UTF-8.
+struct TailText {
+  std::string Codes;
+  std::optional<std::string> Error;
+};
+TailText TailTextOf(const std::vector<std::string>& words, Charset charset);
+
+// Leading blanks (32 only) skipped, cut at the first CR or NUL, a to z upper-cased,
+// trailing blanks kept. Code page 437 codes in, so the length counts characters.
+std::string MakeCommandTail(std::string_view command_line);
+// A tail longer than 3 characters makes the run a hub run.
+bool HubModeFor(std::string_view command_tail);
+// Line 6: in hub mode the tail with a backslash appended unless it ends in one (trailing
+// blanks stay in front of it); in node mode the empty text.
+std::string HubDirectory(std::string_view command_tail, bool hub_mode);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_SETTINGS_COMMAND_TAIL_H_

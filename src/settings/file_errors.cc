@@ -1,0 +1,64 @@
+#include "settings/file_errors.h"
+
+#include <cerrno>
+
+namespace zelkora {
+namespace {
+
+bool IsLoadingStep(FileStep step) {
+  return step == FileStep::ExistenceTest || step == FileStep::OpenForReading ||
+         step == FileStep::Read || step == FileStep::CloseAfterReading;
+}
+
+}  // namespace
+
+ErrorNumber FileErrorNumber(FileStep step, int error) {
+  switch (error) {
+    case ENOENT:
+      // Gone since the existence test; while saving, a directory on the way is missing.
+      return IsLoadingStep(step) ? FileNotFound : PathFileAccessError;
+    case ENOSPC:
+      // Creating a name (a new file, a rename that grows the directory) needs room in the
+      // directory; anything else ran out of room for data.
+      return step == FileStep::CreateTemporary || step == FileStep::Rename ? TooManyFiles
+                                                                           : DiskFull;
+#ifdef EDQUOT  // not on Windows
+    case EDQUOT:
+#endif
+    case EFBIG:
+      return DiskFull;
+    case EMFILE:
+    case ENFILE:
+      return TooManyFiles;
+    case EAGAIN:           // a mandatory lock refused the access
+#if EWOULDBLOCK != EAGAIN  // the same value on Linux, not on Windows
+    case EWOULDBLOCK:
+#endif
+    case ETXTBSY:
+    case EBUSY:
+    case EDEADLK:
+    case ENOLCK:
+    case EROFS:
+      return PermissionDenied;
+    case EPERM:
+      // Opening an existing file for writing, or replacing it, fails with EPERM when it is
+      // marked immutable or append-only: the write-protected case.
+      return step == FileStep::OpenForWriting || step == FileStep::RewriteInPlace ||
+                     step == FileStep::Rename
+                 ? PermissionDenied
+                 : PathFileAccessError;
+    case EIO:
+      return IsLoadingStep(step) || step == FileStep::FindTarget ? DeviceIoError : DeviceFault;
+    case NoMediumErrno:
+      return DiskNotReady;
+    case WrongMediumErrno:
+      return DiskMediaError;
+    case ENODEV:
+    case ENXIO:
+      return DeviceUnavailable;
+    default:
+      return PathFileAccessError;
+  }
+}
+
+}  // namespace zelkora

@@ -1,0 +1,221 @@
+#include "settings/settings_reader.h"
+
+#include <cstring>
+
+#include "settings/settings_format.h"
+
+namespace zelkora {
+namespace {
+
+// A value grown in pieces may hold twice its size and this much more; past that its buffer
+// is given back, so that 33 long values do not keep their peak memory for the whole run.
+constexpr std::size_t SpareCapacity = 65536;
+
+// Finds the first of a few bytes in one piece. Each byte's next place is kept, so every
+// byte of the piece is scanned at most once per byte searched for, by memchr.
+template <int N>
+class Scanner {
+ public:
+  Scanner(const char (&bytes)[N], const char* end) : end_(end) {
+    for (int i = 0; i < N; ++i) {
+      bytes_[i] = bytes[i];
+      next_[i] = nullptr;
+    }
+  }
+
+  const char* Find(const char* from) {
+    const char* first = end_;
+    for (int i = 0; i < N; ++i) {
+      if (next_[i] == nullptr || (next_[i] < from && next_[i] != end_)) {
+        const void* found = std::memchr(from, bytes_[i], static_cast<std::size_t>(end_ - from));
+        next_[i] = found ? static_cast<const char*>(found) : end_;
+      }
+      if (next_[i] < first) first = next_[i];
+    }
+    return first;
+  }
+
+ private:
+  const char* end_;
+  char bytes_[N];
+  const char* next_[N];
+};
+
+bool IsLeadingSpace(char c) {
+  return c == Blank || c == Tab || c == Nul;
+}
+
+}  // namespace
+
+// The bytes that end a run of value bytes, each found once per piece.
+struct SettingsReader::Stops {
+  explicit Stops(const char* end)
+      : Plain({Separator, Cr, Lf, Nul}, end), Quoted({Quote, Nul}, end) {}
+  Scanner<4> Plain;
+  Scanner<2> Quoted;
+};
+
+bool SettingsReader::Feed(std::string_view bytes) {
+  if (ended_ || state_ == State::Done) return false;
+  if (const void* stop = std::memchr(bytes.data(), EndOfData, bytes.size())) {
+    bytes =
+        bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
+    ended_ = true;
+  }
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  piece_ = p;
+  Stops stops(end);
+
+  while (p < end && state_ != State::Done) {
+    switch (state_) {
+      case State::BeforeValue:
+        p = BeforeValue(p);
+        break;
+      case State::Quoted:
+        p = Quoted(p, end, stops);
+        break;
+      case State::AfterQuote:
+        p = AfterQuote(p);
+        break;
+      case State::Plain:
+        p = Plain(p, end, stops);
+        break;
+      case State::PlainAfterLineFeed:
+        p = PlainAfterLineFeed(p);
+        break;
+      case State::AfterLineEnd:
+        p = AfterLineEnd(p);
+        break;
+      case State::Done:
+        break;
+    }
+  }
+  fed_ += bytes.size();
+  return !ended_ && state_ != State::Done;
+}
+
+const char* SettingsReader::BeforeValue(const char* p) {
+  if (*p == Blank || *p == Nul) return p + 1;
+  if (*p == Quote) {
+    state_ = State::Quoted;
+    return p + 1;
+  }
+  state_ = State::Plain;  // this byte belongs to the value
+  return p;
+}
+
+const char* SettingsReader::Quoted(const char* p, const char* end, Stops& stops) {
+  const char* stop = stops.Quoted.Find(p);
+  Append(p, stop);
+  if (stop == end) return stop;
+  if (*stop == Quote) state_ = State::AfterQuote;
+  return stop + 1;  // the quote, or a dropped NUL
+}
+
+const char* SettingsReader::AfterQuote(const char* p) {
+  switch (*p) {
+    case Blank:
+    case Nul:
+      return p + 1;
+    case Separator:
+      EndValue(false, State::BeforeValue);
+      return p + 1;
+    case Cr:
+      EndValue(false, State::AfterLineEnd);
+      return p + 1;
+    default:
+      EndValue(false, State::BeforeValue);  // this byte begins the next value
+      return p;
+  }
+}
+
+const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) {
+  if (keep_values_ && Current().empty()) {
+    while (p < end && IsLeadingSpace(*p)) ++p;
+    if (p == end) return p;
+  }
+  const char* stop = stops.Plain.Find(p);
+  Append(p, stop);
+  if (stop == end) return stop;
+  switch (*stop) {
+    case Separator:
+      EndValue(true, State::BeforeValue);
+      break;
+    case Cr:
+      EndValue(true, State::AfterLineEnd);
+      break;
+    case Lf:
+      state_ = State::PlainAfterLineFeed;
+      break;
+    default:  // a NUL is dropped
+      break;
+  }
+  return stop + 1;
+}
+
+const char* SettingsReader::PlainAfterLineFeed(const char* p) {
+  if (*p == Nul || *p == Lf) return p + 1;
+  state_ = State::Plain;
+  return *p == Cr ? p + 1 : p;
+}
+
+const char* SettingsReader::AfterLineEnd(const char* p) {
+  if (*p == Nul) return p + 1;
+  state_ = State::BeforeValue;
+  return *p == Lf ? p + 1 : p;
+}
+
+std::optional<SettingsImage> SettingsReader::Finish() {
+  switch (state_) {
+    case State::Quoted:
+    case State::AfterQuote:
+      EndValue(false, State::Done);
+      break;
+    case State::Plain:
+    case State::PlainAfterLineFeed:
+      EndValue(true, State::Done);
+      break;
+    default:
+      break;
+  }
+  if (count_ < SettingsLineCount) return std::nullopt;
+  state_ = State::Done;
+  return std::move(values_);
+}
+
+void SettingsReader::Append(const char* from, const char* to) {
+  std::size_t length = static_cast<std::size_t>(to - from);
+  if (length == 0) return;
+  sizes_[count_] += length;
+  if (!keep_values_) return;
+  std::string& value = Current();
+  if (have_exact_ && value.capacity() < exact_[count_] && exact_[count_] < value.max_size()) {
+    value.reserve(static_cast<std::size_t>(exact_[count_]));
+  }
+  if (value.capacity() - value.size() < length) {
+    // Reserve room for the rest of the data at once: pages never written cost nothing,
+    // while growing by doubling would copy the value and could hold two copies at a time.
+    std::uint64_t offset = fed_ + static_cast<std::uint64_t>(from - piece_);
+    if (expected_size_ > offset) {
+      std::uint64_t room = value.size() + (expected_size_ - offset);
+      if (room >= value.size() + length && room < value.max_size()) {
+        value.reserve(static_cast<std::size_t>(room));
+      }
+    }
+  }
+  value.append(from, length);
+}
+
+void SettingsReader::EndValue(bool trim, State next) {
+  std::string& value = Current();
+  if (trim) {
+    std::size_t last = value.find_last_not_of(' ');
+    value.resize(last == std::string::npos ? 0 : last + 1);
+  }
+  if (value.capacity() > 2 * value.size() + SpareCapacity) value.shrink_to_fit();
+  ++count_;
+  state_ = count_ == SettingsLineCount ? State::Done : next;
+}
+
+}  // namespace zelkora

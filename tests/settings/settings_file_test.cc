@@ -1,0 +1,287 @@
+// Writing VELTRANE.INI, and loading and saving it through the in-memory file system.
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "console/program_end.h"
+#include "support/memory_file_system.h"
+#include "support/settings_text.h"
+#include "support/stop_of.h"
+
+namespace zelkora {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream file(std::string(ZELKORA_TEST_DATA) + "/settings/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+SetupState Loaded(MemoryFileSystem& files) {
+  SetupState state;
+  state.SettingsLines[1] = "not loaded";
+  LoadSettings(state, files);
+  return state;
+}
+
+struct FormatCase {
+  const char* name;
+  SettingsImage lines;
+  std::string first_lines;  // the bytes of lines 1 to 3
+};
+
+TEST(FormatSettingsTest, WritesEachLineWithCrLfAndQuotesOnlyWhatWouldSplit) {
+  const FormatCase cases[] = {
+      {"plain lines are written byte for byte",
+       Image({{1, "VELT123"}, {2, "NODE"}, {3, " C:\\IN \\ "}}),
+       "VELT123\r\nNODE\r\n C:\\IN \\ \r\n"},
+      {"a quote inside a line is not special", Image({{1, "A\"B"}, {2, "\t\"x"}}),
+       "A\"B\r\n\t\"x\r\n\r\n"},
+      {"a comma puts the line between quotes", Image({{3, "C:\\A,B\\"}}),
+       "\r\n\r\n\"C:\\A,B\\\"\r\n"},
+      {"a CR or LF puts the line between quotes", Image({{1, "a\rb"}, {2, " a\nb "}}),
+       "\"a\rb\"\r\n\" a\nb \"\r\n\r\n"},
+      {"a leading quote gets a tab in front", Image({{1, "\"C:\\X"}, {2, "  \"Y"}}),
+       "\t\"C:\\X\r\n\t  \"Y\r\n\r\n"},
+  };
+  for (const FormatCase& c : cases) {
+    std::string bytes = FormatSettings(c.lines);
+    EXPECT_EQ(bytes.substr(0, c.first_lines.size()), c.first_lines) << c.name;
+    EXPECT_EQ(bytes.substr(c.first_lines.size()), Lines(30, "")) << c.name;
+  }
+  SettingsImage all;
+  for (int n = 1; n <= 33; ++n) all[n] = std::string(n, 'a' + n % 26);
+  std::string expected;
+  for (int n = 1; n <= 33; ++n) expected += std::string(n, 'a' + n % 26) + "\r\n";
+  EXPECT_EQ(FormatSettings(all), expected);
+  EXPECT_EQ(FormatSettings(SettingsImage()), Lines(33, ""));
+}
+
+// In every build: such a line stops the save before anything is written.
+TEST(FormatSettingsTest, RefusesLinesThatCannotReadBack) {
+  for (const std::string text : {"a\"b,c", "a\x1a", "\"\r"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(StopOf([&] { FormatSettings(Image({{4, text}})); }), 5);
+    MemoryFileSystem files("OLD");
+    SetupState state;
+    state.SettingsLines[4] = text;
+    EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 5);
+    EXPECT_EQ(files.File(), "OLD");
+    EXPECT_EQ(files.StepCount(), 0);
+  }
+}
+
+// What a line reads back as once written: exactly, when it was quoted; otherwise without
+// the leading blanks and tabs and the trailing blanks the reader trims.
+std::string ReadBackForm(const std::string& text) {
+  if (text.find_first_of(",\r\n") != std::string::npos) return text;
+  std::string trimmed = text;
+  trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+  std::size_t last = trimmed.find_last_not_of(' ');
+  trimmed.resize(last == std::string::npos ? 0 : last + 1);
+  return trimmed;
+}
+
+TEST(FormatSettingsTest, EveryAnswerAndEveryValueReadReadsBackOnItsOwnLine) {
+  std::mt19937 random(7);
+  // Answers: any byte but NUL (the reader drops it), comma, byte 26 and the line ends.
+  auto answer = [&] {
+    std::string text;
+    int length = static_cast<int>(random() % 30);
+    static const char often[] = {' ', ' ', '\t', '"', '\\', '|', 'A', 'z', '\xdb'};
+    for (int n = 0; n < length; ++n) {
+      char c = random() % 2 ? often[random() % sizeof(often)] : static_cast<char>(random());
+      if (c != '\0' && c != ',' && c != '\x1a' && c != '\r' && c != '\n') text += c;
+    }
+    return text;
+  };
+  // Values read from random data: quoted ones hold commas and line ends.
+  auto read_values = [&] {
+    static const char* pieces[] = {"\"", "\"", ",", "\r\n", "\r", "\n", " ", "\t", "x", "|"};
+    for (;;) {
+      std::string data;
+      for (int n = 0; n < 120; ++n) data += pieces[random() % std::size(pieces)];
+      if (auto values = ReadSettingsValues(data)) return *values;
+    }
+  };
+  int quoted = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    SettingsImage lines;
+    auto values = read_values();
+    for (int n = 1; n <= 33; ++n) lines[n] = random() % 2 ? answer() : values[n];
+    std::string bytes = FormatSettings(lines);
+    quoted += bytes.find("\"\r\n") != std::string::npos;
+    auto back = ReadSettingsValues(bytes);
+    ASSERT_TRUE(back) << testing::PrintToString(bytes);
+    for (int n = 1; n <= 33; ++n) {
+      ASSERT_EQ((*back)[n], ReadBackForm(lines[n]))
+          << "line " << n << " of " << testing::PrintToString(bytes);
+    }
+  }
+  EXPECT_GT(quoted, 1000);  // the quoting is really exercised
+}
+
+TEST(LoadSettingsTest, ReadsTheFileOrStartsEmpty) {
+  MemoryFileSystem typical(Fixture("typical.ini"));
+  SetupState state = Loaded(typical);
+  EXPECT_EQ(state.SettingsLines[1], "VELT123");
+  EXPECT_EQ(state.SettingsLines[5], "C:\\UTILITY\\");
+  EXPECT_EQ(state.SettingsLines[7], "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\");
+  EXPECT_EQ(state.SettingsLines[33], "");
+
+  MemoryFileSystem hand(Fixture("hand_edited.ini"));
+  state = Loaded(hand);
+  EXPECT_EQ(state.SettingsLines[1], "VELT042");
+  EXPECT_EQ(state.SettingsLines[3], "C:\\A,B\\");
+  EXPECT_EQ(state.SettingsLines[4], "C:\\OUT\\");
+  EXPECT_EQ(state.SettingsLines[5], "C:\\LOG\\");
+  EXPECT_EQ(state.SettingsLines[10], "SPCEMPR|SE.CFG|D:\\SE\\");
+  EXPECT_EQ(hand.OpenHandles(), 0);
+
+  MemoryFileSystem none;
+  EXPECT_EQ(Loaded(none).SettingsLines, SettingsImage());
+  EXPECT_EQ(none.Names(), std::vector<std::string>{}) << "loading creates nothing";
+
+  MemoryFileSystem directory;
+  directory.SetDirectory("VELTRANE.INI");
+  EXPECT_EQ(Loaded(directory).SettingsLines, SettingsImage());
+  MemoryFileSystem fifo;
+  fifo.SetFifo("VELTRANE.INI");
+  EXPECT_EQ(Loaded(fifo).SettingsLines, SettingsImage());
+  MemoryFileSystem other_case;
+  other_case.SetFileAt("veltrane.ini", Lines(33));
+  EXPECT_EQ(Loaded(other_case).SettingsLines, SettingsImage()) << "the exact name only";
+}
+
+TEST(LoadSettingsTest, StopsWith62AndLeavesTheFileAlone) {
+  for (const std::string& bytes : {std::string(), Lines(32), Lines(33, "L\n")}) {
+    MemoryFileSystem files(bytes);
+    EXPECT_EQ(StopOf([&] { Loaded(files); }), 62) << testing::PrintToString(bytes);
+    EXPECT_EQ(files.File(), bytes);
+    EXPECT_EQ(files.OpenHandles(), 0);
+  }
+}
+
+TEST(LoadSettingsTest, ReadsAFileOfManyReadsAndStopsReadingAfterThe33rdValue) {
+  MemoryFileSystem files(Lines(33, std::string(1000, 'v')) + std::string(100000, 'x'));
+  files.SetReadLimit(4096);
+  SetupState state = Loaded(files);
+  EXPECT_EQ(state.SettingsLines[33], std::string(1000, 'v'));
+  int reads = 0;
+  for (const std::string& step : files.Steps()) reads += step == "Read";
+  // Two passes (the first finds the 33 values, the second keeps them), neither of which
+  // reads the bytes after line 33.
+  EXPECT_EQ(reads, 2 * (33 * 1002 / 4096 + 1));
+}
+
+TEST(SaveSettingsTest, WritesThe33LinesAndKeepsFilesThatNeedNoQuotesByteForByte) {
+  MemoryFileSystem none;
+  SetupState state;
+  state.SettingsLines[1] = "VELT123";
+  state.SettingsLines[2] = "NODE";
+  SaveSettings(state, none);
+  EXPECT_EQ(none.File(), "VELT123\r\nNODE\r\n" + Lines(31, ""));
+  EXPECT_EQ(none.Names(), std::vector<std::string>{"VELTRANE.INI"}) << "no temporary file left";
+  EXPECT_EQ(none.OpenHandles(), 0);
+
+  MemoryFileSystem typical(Fixture("typical.ini"));
+  SaveSettings(Loaded(typical), typical);
+  EXPECT_EQ(typical.File(), Fixture("typical.ini"));
+}
+
+TEST(SaveSettingsTest, AHandEditedFileSurvivesALoadAndASave) {
+  MemoryFileSystem files(Fixture("hand_edited.ini"));
+  SetupState state = Loaded(files);
+  SaveSettings(state, files);
+  std::string bytes = *files.File();
+  const std::string head = "VELT042\r\nNODE\r\n\"C:\\A,B\\\"\r\nC:\\OUT\\\r\nC:\\LOG\\\r\n";
+  EXPECT_EQ(bytes.substr(0, head.size()), head) << "line 3 between quotes, the rest in place";
+  MemoryFileSystem again(bytes);
+  EXPECT_EQ(Loaded(again).SettingsLines, state.SettingsLines);
+  EXPECT_EQ(bytes.find("extra"), std::string::npos) << "lines after 33 are dropped";
+}
+
+TEST(SaveSettingsTest, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
+  MemoryFileSystem files(Fixture("typical.ini"));
+  files.SetFile(Fixture("typical.ini"), 0444);
+  SetupState state = Loaded(files);
+  EXPECT_EQ(state.SettingsLines[1], "VELT123") << "a read-only file loads";
+  state.SettingsLines[1] = "VELT999";
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 75);
+  EXPECT_EQ(files.File(), Fixture("typical.ini"));
+  EXPECT_EQ(files.Names(), std::vector<std::string>{"VELTRANE.INI"});
+}
+
+TEST(SaveSettingsTest, FollowsSymbolicLinksAndKeepsThem) {
+  SetupState state;
+  state.SettingsLines[1] = "NEW";
+  const std::string written = FormatSettings(state.SettingsLines);
+
+  MemoryFileSystem linked;
+  linked.SetDirectory("conf");
+  linked.SetFileAt("conf/real.ini", Lines(33), 0640);
+  linked.SetLink("VELTRANE.INI", "conf/link2");
+  linked.SetLink("conf/link2", "real.ini");  // relative to the link's own directory
+  EXPECT_EQ(Loaded(linked).SettingsLines[1], "L");
+  SaveSettings(state, linked);
+  EXPECT_EQ(linked.FileAt("conf/real.ini"), written);
+  EXPECT_EQ(linked.Names(),
+            (std::vector<std::string>{"VELTRANE.INI", "conf", "conf/link2", "conf/real.ini"}));
+  FileStatus status;
+  ASSERT_EQ(linked.LinkStatus("VELTRANE.INI", status), 0);
+  EXPECT_EQ(status.Kind, FileKind::SymbolicLink);
+  ASSERT_EQ(linked.Status("conf/real.ini", status), 0);
+  EXPECT_EQ(status.Mode, 0640u) << "the new file keeps the old one's mode";
+
+  MemoryFileSystem dangling;
+  dangling.SetLink("VELTRANE.INI", "made.ini");
+  EXPECT_EQ(Loaded(dangling).SettingsLines, SettingsImage());
+  SaveSettings(state, dangling);
+  EXPECT_EQ(dangling.FileAt("made.ini"), written);
+
+  MemoryFileSystem loop;
+  loop.SetLink("VELTRANE.INI", "other");
+  loop.SetLink("other", "VELTRANE.INI");
+  EXPECT_EQ(Loaded(loop).SettingsLines, SettingsImage());
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, loop); }), 75);
+  EXPECT_EQ(loop.Names(), (std::vector<std::string>{"VELTRANE.INI", "other"}));
+}
+
+TEST(SaveSettingsTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
+  MemoryFileSystem directory;
+  directory.SetDirectory("VELTRANE.INI");
+  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), directory); }), 75);
+  MemoryFileSystem fifo;
+  fifo.SetFifo("VELTRANE.INI");
+  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), fifo); }), 75);
+  EXPECT_EQ(fifo.Names(), std::vector<std::string>{"VELTRANE.INI"});
+  EXPECT_EQ(fifo.File(), std::nullopt);
+}
+
+TEST(SaveSettingsTest, RewritesInPlaceWhereTheDirectoryRefusesANewFile) {
+  SetupState state;
+  state.SettingsLines[2] = "HUB";
+  MemoryFileSystem files(Lines(33));
+  files.SetDirectoryWritable(false);
+  SaveSettings(state, files);
+  EXPECT_EQ(files.File(), FormatSettings(state.SettingsLines));
+  bool rewritten = false;
+  for (const std::string& step : files.Steps()) rewritten |= step.starts_with("OpenForRewriting");
+  EXPECT_TRUE(rewritten);
+
+  MemoryFileSystem none;
+  none.SetDirectoryWritable(false);
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, none); }), 75) << "no file to rewrite";
+  EXPECT_EQ(none.File(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zelkora

@@ -116,7 +116,7 @@ void WriteAll(int fd, const char* bytes, size_t count) {
 void SetCursorRestore(std::string_view bytes) {
   if (bytes.size() > CursorRestoreCapacity) return;
   cursor_restore_size = 0;  // a handler meanwhile sends none rather than half of it
-  std::memcpy(cursor_restore, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(cursor_restore, bytes.data(), bytes.size());
   cursor_restore_size = static_cast<sig_atomic_t>(bytes.size());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/output_errors.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "program/run_setup.h"
@@ -21,7 +22,11 @@ constexpr char Usage[] =
     "A hub directory longer than 3 characters makes this run a hub run.\n"
     "  -h, --help  show this text\n"
     "  --version   show the version\n"
+#ifdef _WIN32
+    "The manual: README.txt, beside zelkora.exe\n";
+#else
     "The manual: man zelkora\n";
+#endif
 
 }  // namespace
 
@@ -31,10 +36,10 @@ int main(int argc, char** argv) {
   switch (request.Action) {
     case zelkora::CommandAction::Version:
       std::printf("zelkora %s\n", zelkora::Version);
-      return 0;
+      return zelkora::StatusAfterOutput(0, zelkora::FlushStandardOutput());
     case zelkora::CommandAction::Help:
       std::fputs(Usage, stdout);
-      return 0;
+      return zelkora::StatusAfterOutput(0, zelkora::FlushStandardOutput());
     case zelkora::CommandAction::Refused:
       std::fprintf(stderr, "zelkora: %s\n", request.Error.c_str());
       std::fputs(Usage, stderr);
@@ -58,10 +63,11 @@ int main(int argc, char** argv) {
   auto files = zelkora::MakeFileSystem();
   zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
+  // A screen that could not be written did not keep the run from saving.
   try {
     zelkora::RunSetup(tail.Codes, console, *files);
   } catch (const zelkora::ProgramExit& exit) {
     terminal->Restore();
-    return exit.Status;
+    return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());
   }
 }

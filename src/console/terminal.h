@@ -55,6 +55,9 @@ class Terminal {
   virtual void Write(std::string_view bytes) = 0;
   // One line for standard error, given without its line end.
   virtual void WriteErrorLine(std::string_view line) = 0;
+  // The errno value of the first write of the terminal's bytes that failed (a full disk
+  // or a closed pipe behind a redirected screen), 0 while none has. The run goes on.
+  virtual int WriteError() const { return 0; }
   // Waits up to timeout_ms (-1: no limit) for input and appends what arrived to out.
   virtual ReadResult Read(std::string& out, int timeout_ms) = 0;
   // Drops the type-ahead that the system still holds.

@@ -103,11 +103,17 @@ volatile sig_atomic_t end_current = 0;
 int wake_read = -1;
 int wake_write = -1;
 
+// The errno value of the first write to standard output that failed.
+volatile sig_atomic_t write_error = 0;
+
 void WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
     ssize_t n = write(fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // EIO after a hang-up, EPIPE: nothing more can be done
+    if (n <= 0) {  // EIO after a hang-up, EPIPE, ENOSPC: nothing more can be done
+      if (write_error == 0) write_error = n < 0 ? errno : EIO;
+      return;
+    }
     bytes += n;
     count -= static_cast<size_t>(n);
   }
@@ -388,8 +394,12 @@ class PosixTerminal final : public Terminal {
   void WriteErrorLine(std::string_view line) override {
     std::string text(line);
     text += '\n';
+    // Standard error failing is no failure of the screen's output.
+    const sig_atomic_t screen_error = write_error;
     WriteAll(2, text.data(), text.size());
+    write_error = screen_error;
   }
+  int WriteError() const override { return write_error; }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;

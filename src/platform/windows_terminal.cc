@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -49,6 +50,20 @@ DWORD WaitSlice(int timeout_ms, ULONGLONG deadline, DWORD slice) {
   ULONGLONG now = Now();
   if (now >= deadline) return 0;
   return static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, slice));
+}
+
+// The errno value a failed write of redirected output stands for, as the POSIX build has it.
+int ErrnoOfWrite(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    default:
+      return EIO;
+  }
 }
 
 // A wake-up that came before the wait began ends it too: the event stays set until taken.
@@ -124,7 +139,10 @@ class WindowsTerminal final : public Terminal {
       while (!bytes.empty()) {
         DWORD written = 0;
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
-        if (!WriteFile(out_, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+        if (!WriteFile(out_, bytes.data(), chunk, &written, nullptr) || written == 0) {
+          if (write_error_ == 0) write_error_ = ErrnoOfWrite(GetLastError());
+          return;
+        }
         bytes.remove_prefix(written);
       }
       return;
@@ -150,6 +168,7 @@ class WindowsTerminal final : public Terminal {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()),
               &written, nullptr);
   }
+  int WriteError() const override { return write_error_; }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
@@ -335,6 +354,7 @@ class WindowsTerminal final : public Terminal {
   bool output_console_ = false;
   bool started_ = false;
   bool at_end_ = false;
+  int write_error_ = 0;
   bool repaint_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
   bool input_mode_saved_ = false;

@@ -1,9 +1,10 @@
 // The program against the terminal around its screens: a stop that never happens, what the
 // signal ends and every other end leave, windows too small and too large, locale, charset
-// and TERM, the Esc wait, and the options.
+// and TERM, the Esc wait, the options, and standard output that cannot be written.
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "console/console.h"
 #include "e2e/pty_harness.h"
 #include "e2e/terminal_fixture.h"
+#include "support/run_fixture.h"
 
 namespace zelkora {
 namespace {
@@ -672,6 +674,61 @@ TEST_F(FitTest, VersionPrintsTheVersionAndAHubDirectoryIsNoOption) {
   Run({{Question, "\r"}, {InboundQuestion, "@\r"}});
   EXPECT_EQ(h.WaitForExit(), 0);
 }
+
+constexpr const char* FullDiskLine = "zelkora: write error: No space left on device";
+
+// Output that cannot be written is an error, named on standard error (the terminal here).
+TEST_F(FitTest, OptionsThatPrintToAFullDiskEndWithStatusOneAndSayWhy) {
+  for (const char* option : {"--help", "--version"}) {
+    PtyHarness run;
+    run.RedirectStdoutTo("/dev/full");
+    run.Start({option});
+    ASSERT_EQ(run.WaitForExit(), 1) << option;
+    EXPECT_NE(run.RawOutput().find(FullDiskLine), std::string::npos) << option << "\n"
+                                                                     << run.RawOutput();
+  }
+}
+
+// A run whose redirected screen cannot be written still saves; a run that would have ended
+// with 0 ends with 1, an error stop keeps 255. A closed pipe is named nowhere.
+struct LostScreenCase {
+  const char* Name;
+  bool ClosedPipe;  // else a full disk
+  bool WholeRun;    // else the keys end at the network ID: an error stop
+  int Status;
+};
+
+class LostScreenTest : public FitTest, public ::testing::WithParamInterface<LostScreenCase> {};
+
+TEST_P(LostScreenTest, SavesAndEndsWithTheWriteError) {
+  const LostScreenCase& c = GetParam();
+  h.SetStdin(c.WholeRun ? TypicalRunKeys : "\r123\r");
+  if (c.ClosedPipe) {
+    h.RedirectStdoutToClosedPipe();
+  } else {
+    h.RedirectStdoutTo("/dev/full");
+  }
+  h.Start();
+  ASSERT_EQ(h.WaitForExit(), c.Status) << h.RawOutput();
+  if (c.WholeRun) {
+    EXPECT_EQ(h.IniFile(), IniBytes(TypicalRunLines()));
+  } else {
+    EXPECT_FALSE(h.IniFile().has_value());
+  }
+  // One line for a full disk, none for a closed pipe.
+  const std::string err = h.RawOutput();
+  const std::size_t at = err.find(FullDiskLine);
+  EXPECT_EQ(at != std::string::npos, !c.ClosedPipe) << err;
+  const std::size_t after = at == std::string::npos ? 0 : at + std::strlen(FullDiskLine);
+  EXPECT_EQ(err.find("write error", after), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, LostScreenTest,
+                         ::testing::Values(LostScreenCase{"FullDisk", false, true, 1},
+                                           LostScreenCase{"ClosedPipe", true, true, 1},
+                                           LostScreenCase{"FullDiskAtAnErrorStop", false, false,
+                                                          255}),
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace zelkora

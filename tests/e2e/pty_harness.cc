@@ -169,6 +169,14 @@ void PtyHarness::RedirectStdout() {
   redirect_stdout_ = true;
 }
 
+void PtyHarness::RedirectStdoutTo(std::string path) {
+  stdout_path_ = std::move(path);
+}
+
+void PtyHarness::RedirectStdoutToClosedPipe() {
+  stdout_closed_pipe_ = true;
+}
+
 void PtyHarness::SetAnswers(std::function<std::string(std::string_view)> answers) {
   answers_ = std::move(answers);
 }
@@ -288,6 +296,11 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
   std::string stdout_path = dir_ + "/" + StdoutName;
   bool use_stdin = stdin_.has_value();
   bool use_stdout = redirect_stdout_;
+  if (!stdout_path_.empty()) {
+    stdout_path = stdout_path_;
+    use_stdout = true;
+  }
+  bool closed_pipe = stdout_closed_pipe_;
   bool session_leader = session_leader_;
 
   int report[2];
@@ -315,6 +328,12 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
       int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || dup2(out, 1) < 0) _exit(126);
       close(out);
+    }
+    if (closed_pipe) {
+      int ends[2];
+      if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) _exit(126);
+      close(ends[0]);
+      close(ends[1]);
     }
     if (chdir(dir_.c_str()) != 0) _exit(126);
     rlimit no_core{0, 0};

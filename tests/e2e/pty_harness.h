@@ -60,6 +60,10 @@ class PtyHarness {
   void SetStdin(std::string bytes);
   // Standard output to a file in the directory instead of the terminal (see StdoutFile).
   void RedirectStdout();
+  // Standard output to this path (such as /dev/full, a disk that is always full).
+  void RedirectStdoutTo(std::string path);
+  // Standard output into a pipe whose reading end is closed: a reader that left.
+  void RedirectStdoutToClosedPipe();
   // What the terminal answers to the program's questions, made from libvterm's answer
   // (device attributes, the cursor shape's report): a terminal that answers less, later
   // (keep them and Type them), or not at all. Unset: libvterm's answers as they are.
@@ -158,6 +162,8 @@ class PtyHarness {
   std::string shell_text_;
   std::string typed_ahead_;
   bool redirect_stdout_ = false;
+  std::string stdout_path_;
+  bool stdout_closed_pipe_ = false;
 
   int master_ = -1;
   int slave_ = -1;  // kept open so the modes can be read after the program has gone

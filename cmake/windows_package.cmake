@@ -1,0 +1,40 @@
+# The Windows ZIP, included by install.cmake: one folder that a Windows sysop unpacks,
+# zelkora.exe, the README as README.txt and the screen pictures it shows as PNG files, and
+# beside the ZIP its SHA-256 checksum (zelkora-<version>-windows-x86_64.zip.sha256).
+include(${PROJECT_SOURCE_DIR}/cmake/windows_resource.cmake)
+
+# README.txt: the README with CR LF line ends, which every Windows editor shows as lines,
+# a UTF-8 byte order mark, without which Notepad before Windows 10 reads its glyphs as an
+# ANSI code page, and its pictures' links to the PNG files beside it.
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REGEX REPLACE "\\(docs/screens/([a-z]+)\\.svg\\)" "(\\1.png)" readme "${readme}")
+string(REPLACE "\n" "\r\n" readme "${readme}")
+string(ASCII 239 187 191 byte_order_mark)
+file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${byte_order_mark}${readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+
+find_program(ZELKORA_RSVG_CONVERT rsvg-convert)
+if(NOT ZELKORA_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert is missing, which draws the ZIP's screen pictures: install "
+                      "the Debian package librsvg2-bin (apt-get install librsvg2-bin)")
+endif()
+file(GLOB ZELKORA_SCREEN_PICTURES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/screens/*.svg)
+set(ZELKORA_SCREEN_PNGS)
+foreach(picture ${ZELKORA_SCREEN_PICTURES})
+  get_filename_component(name ${picture} NAME_WE)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/screens/${name}.png
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/screens
+                     COMMAND ${ZELKORA_RSVG_CONVERT} -o ${PROJECT_BINARY_DIR}/screens/${name}.png
+                             ${picture}
+                     DEPENDS ${picture} VERBATIM)
+  list(APPEND ZELKORA_SCREEN_PNGS ${PROJECT_BINARY_DIR}/screens/${name}.png)
+endforeach()
+add_custom_target(zelkora_screen_pngs ALL DEPENDS ${ZELKORA_SCREEN_PNGS})
+
+install(TARGETS zelkora RUNTIME DESTINATION . COMPONENT program)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt ${ZELKORA_SCREEN_PNGS} DESTINATION .
+        COMPONENT program)
+set(CPACK_PACKAGE_FILE_NAME zelkora-${PROJECT_VERSION}-windows-x86_64)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)

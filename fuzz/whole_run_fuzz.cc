@@ -5,7 +5,8 @@
 // ProgramExit 0 or 255 with the terminal restored; no other file is left behind; a failed run
 // leaves the file as it was, unless the failing step came after the new settings were in place
 // (the rename, or the first flush of an in-place rewrite); a written file reads back into 33
-// values that write and read back as themselves, with line 2 the role of the run.
+// values that write and read back as themselves, with line 2 the role of the run; and a file
+// that a complete run wrote where there was none checks clean.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "console/program_end.h"
 #include "fuzz_check.h"
 #include "program/run_setup.h"
+#include "program/settings_options.h"
 #include "script_input.h"
 #include "settings/settings_file.h"
 #include "settings/setup_state.h"
@@ -133,6 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (after != before) {
     FuzzCheck(after.has_value(), "a run removed VELTRANE.INI");
     CheckWrittenFile(*after, command_line, status == 0);
+    if (!before && status == 0) {
+      MemoryFileSystem written(*after);
+      const std::string check[] = {"--check"};
+      const OptionsResult findings = RunSettingsOptions(check, Charset::Utf8, written);
+      FuzzCheck(findings.Status == 0, "a file that a complete run wrote does not check clean");
+    }
   }
   return 0;
 }

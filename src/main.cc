@@ -9,6 +9,7 @@
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "program/run_setup.h"
+#include "program/settings_options.h"
 #include "settings/command_line.h"
 #include "settings/command_tail.h"
 #include "settings/file_system.h"
@@ -18,20 +19,44 @@ namespace {
 
 constexpr char Usage[] =
     "usage: zelkora [HUB-DIRECTORY]\n"
+    "       zelkora --show | --check | --set NAME=VALUE [--set NAME=VALUE ...]\n"
     "Creates or edits VELTRANE.INI in the current directory.\n"
     "A hub directory longer than 3 characters makes this run a hub run.\n"
-    "  -h, --help  show this text\n"
-    "  --version   show the version\n"
+    "  --show            print the 33 settings as NAME=VALUE lines\n"
+    "  --check           report where the file differs from what a run writes\n"
+    "  --set NAME=VALUE  set a setting as the screens would, and save (no screens)\n"
+    "                    names: network-id role inbound outbound log-directory\n"
+    "                    hub-directory door.1 ... door.27 (a door: CFG|DIRECTORY)\n"
+    "  -h, --help        show this text\n"
+    "  --version         show the version\n"
 #ifdef _WIN32
     "The manual: README.txt, beside zelkora.exe\n";
 #else
     "The manual: man zelkora\n";
 #endif
 
+// --show, --check and --set: no terminal, the typed keys' charset all the same.
+int AnswerSettingsOptions(const std::vector<std::string>& words) {
+  const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
+  if (!typed.Glyphs) {
+    std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
+    return 2;
+  }
+  auto files = zelkora::MakeFileSystem();
+  const zelkora::OptionsResult result =
+      zelkora::RunSettingsOptions(words, zelkora::CommandLineCharset(*typed.Glyphs), *files);
+  std::fputs(result.Errors.c_str(), stderr);
+  if (result.ShowUsage) std::fputs(Usage, stderr);
+  std::fwrite(result.Output.data(), 1, result.Output.size(), stdout);
+  return zelkora::StatusAfterOutput(result.Status, zelkora::FlushStandardOutput());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  // Their values may hold blanks: each word is taken as the system split it.
+  if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words);
   const zelkora::CommandRequest request = zelkora::ReadOptions(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes a Windows .ico of 16-colour images from a text drawing (see src/windows/icon.txt).
+"""Makes a Windows .ico of 16-colour images from a text drawing (see src/platform/windows_icon.txt).
 
 usage: make_icon.py DRAWING OUTPUT.ico
 

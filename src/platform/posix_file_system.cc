@@ -1,7 +1,9 @@
 #include "settings/file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -78,6 +80,21 @@ int AttributeValue(const std::string& path, const std::string& name, std::vector
   }
 }
 
+// Set by the timer that ends a wait for a lock.
+volatile sig_atomic_t lock_wait_over = 0;
+
+void OnLockWaitOver(int) {
+  lock_wait_over = 1;
+}
+
+// The signals a save holds: those that end or stop the program. SIGINT only sets a flag.
+sigset_t HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&held, sig);
+  return held;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   int Status(const std::string& path, FileStatus& status) override {
@@ -137,12 +154,18 @@ class PosixFileSystem : public FileSystem {
 
   int CreateNew(const std::string& path, unsigned mode, int& handle) override {
     int fd = Retry([&] {
-      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                     static_cast<mode_t>(mode));
     });
     if (fd < 0) return errno;
     handle = fd;
     return 0;
+  }
+
+  unsigned CreationMask() override {
+    const mode_t mask = ::umask(0);  // the only way to read it; one thread
+    ::umask(mask);
+    return static_cast<unsigned>(mask);
   }
 
   int OpenForRewriting(const std::string& path, int& handle) override {
@@ -203,9 +226,49 @@ class PosixFileSystem : public FileSystem {
       }
       if (::fsetxattr(handle, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
     }
+    return 0;
+  }
 
-    // The mode last, so that it is the old file's whatever setting the ACL made of it.
-    return ::fchmod(handle, old_file.st_mode & 07777) == 0 ? 0 : errno;
+  int ChangeMode(int handle, unsigned mode) override {
+    return ::fchmod(handle, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
+  }
+
+  // F_OFD_SETLKW (l_pid must be 0), ended at the limit by an interval timer whose signal
+  // interrupts it; the timer repeats, so that an expiry just before the call is not lost.
+  int Lock(int handle, LockKind kind, int wait_ms) override {
+    struct flock lock {};
+    lock.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (Retry([&] { return ::fcntl(handle, F_OFD_SETLK, &lock); }) == 0) return 0;
+    if (errno != EAGAIN && errno != EACCES) return errno;
+    if (wait_ms <= 0) return EAGAIN;
+
+    struct sigaction action {};
+    struct sigaction previous_action {};
+    action.sa_handler = OnLockWaitOver;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &previous_action);
+    lock_wait_over = 0;
+    itimerval timer{};
+    timer.it_value.tv_sec = wait_ms / 1000;
+    timer.it_value.tv_usec = (wait_ms % 1000) * 1000;
+    timer.it_interval.tv_usec = 10 * 1000;
+    itimerval previous_timer{};
+    ::setitimer(ITIMER_REAL, &timer, &previous_timer);
+    int error = 0;
+    for (;;) {
+      if (::fcntl(handle, F_OFD_SETLKW, &lock) == 0) break;
+      error = errno;
+      if (error != EINTR) break;
+      if (lock_wait_over) {
+        error = EAGAIN;
+        break;
+      }
+      error = 0;  // another signal (a resize, an interrupt): wait on
+    }
+    ::setitimer(ITIMER_REAL, &previous_timer, nullptr);
+    ::sigaction(SIGALRM, &previous_action, nullptr);
+    return error;
   }
 
   int Sync(int handle) override {
@@ -230,6 +293,24 @@ class PosixFileSystem : public FileSystem {
   }
 
   int ProcessId() override { return static_cast<int>(::getpid()); }
+
+  unsigned EffectiveUser() override { return static_cast<unsigned>(::geteuid()); }
+
+  void HoldSignals() override {
+    if (holds_++ > 0) return;
+    const sigset_t held = HeldSignals();
+    ::sigprocmask(SIG_BLOCK, &held, &before_hold_);
+  }
+
+  // A signal that came meanwhile is delivered here, before sigprocmask returns.
+  void ReleaseSignals() override {
+    if (holds_ == 0 || --holds_ > 0) return;
+    ::sigprocmask(SIG_SETMASK, &before_hold_, nullptr);
+  }
+
+ private:
+  int holds_ = 0;
+  sigset_t before_hold_{};
 };
 
 }  // namespace

@@ -40,4 +40,8 @@ Charset CommandLineCharset(Charset) {
   return Charset::Utf8;
 }
 
+TypedCharset TypedCharsetWithoutTerminal() {
+  return {Charset::Utf8, {}};  // as the console reads keys
+}
+
 }  // namespace zelkora

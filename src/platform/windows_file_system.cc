@@ -13,6 +13,7 @@
 
 #include "cells/utf16.h"
 #include "platform/windows_error_codes.h"
+#include "platform/windows_save_wait.h"
 #include "settings/file_system.h"
 
 namespace zelkora {
@@ -50,6 +51,12 @@ void Fill(const BY_HANDLE_FILE_INFORMATION& info, FileStatus& status) {
   status.Device = info.dwVolumeSerialNumber;
   status.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   status.Links = info.nNumberOfLinks;
+}
+
+// Set while no save runs; a control handler on another thread waits on it.
+HANDLE SaveIdleEvent() {
+  static const HANDLE idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  return idle;
 }
 
 OVERLAPPED At(std::uint64_t offset) {
@@ -140,6 +147,7 @@ class WindowsFileSystem : public FileSystem {
   int CreateNew(const std::string& path, unsigned, int& handle) override {
     return Open(path, GENERIC_WRITE, 0, CREATE_NEW, 0, handle);
   }
+  unsigned CreationMask() override { return 0; }
 
   // Not through a link of that name; shared for reading only, so that a program writing
   // the file meanwhile is a sharing violation.
@@ -185,6 +193,12 @@ class WindowsFileSystem : public FileSystem {
     basic.FileAttributes = wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted;
     return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) ? 0 : LastErrno();
   }
+
+  int ChangeMode(int, unsigned) override { return 0; }
+
+  // No lock: the sharing modes already keep a second writer out (a sharing violation,
+  // "Permission denied"), and a reader shares the file with a writer.
+  int Lock(int, LockKind, int) override { return 0; }
 
   int Sync(int handle) override {
     HANDLE h = Get(handle);
@@ -233,6 +247,14 @@ class WindowsFileSystem : public FileSystem {
   int OpenDirectory(const std::string&, int&) override { return ENOTSUP; }
 
   int ProcessId() override { return static_cast<int>(GetCurrentProcessId()); }
+  unsigned EffectiveUser() override { return 0; }
+
+  void HoldSignals() override {
+    if (holds_++ == 0) ResetEvent(SaveIdleEvent());
+  }
+  void ReleaseSignals() override {
+    if (holds_ > 0 && --holds_ == 0) SetEvent(SaveIdleEvent());
+  }
 
  private:
   int Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
@@ -260,9 +282,14 @@ class WindowsFileSystem : public FileSystem {
   }
 
   std::vector<HANDLE> handles_;
+  int holds_ = 0;
 };
 
 }  // namespace
+
+bool WaitForSaveEnd(unsigned long milliseconds) {
+  return WaitForSingleObject(SaveIdleEvent(), milliseconds) == WAIT_OBJECT_0;
+}
 
 std::unique_ptr<FileSystem> MakeFileSystem() {
   return std::make_unique<WindowsFileSystem>();

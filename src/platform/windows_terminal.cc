@@ -16,6 +16,7 @@
 #include "cells/key_records.h"
 #include "cells/text_screen.h"
 #include "console/terminal.h"
+#include "platform/windows_save_wait.h"
 
 namespace zelkora {
 
@@ -29,12 +30,20 @@ constexpr DWORD PipePollMs = 5;
 constexpr DWORD ReadChunk = 4096;
 constexpr int InputRecordChunk = 64;
 
+// How long a close, logoff or shutdown event waits for a save to end: Windows ends the
+// process itself 5 s after such an event.
+constexpr unsigned long SaveWaitMs = 4500;
+
 // Set by the control handler, which runs on a thread of its own.
 volatile LONG break_flag = 0;
 HANDLE wake_event = nullptr;
 
 BOOL WINAPI OnControl(DWORD type) {
-  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;  // close: the default end
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) {
+    // Close, logoff, shutdown: the default end, once a running save has ended.
+    WaitForSaveEnd(SaveWaitMs);
+    return FALSE;
+  }
   InterlockedExchange(&break_flag, 1);
   if (wake_event != nullptr) SetEvent(wake_event);
   return TRUE;

@@ -17,8 +17,6 @@ namespace zelkora {
 
 namespace {
 
-constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
-
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
 [[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
@@ -42,7 +40,7 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
   } else {
     PromptCycle(state, console, NodeIdPrompt, 1);
   }
-  state.SettingsLines[2] = state.HubMode ? "HUB" : "NODE";
+  state.SettingsLines[2] = RoleFor(state.HubMode);
   PromptCycle(state, console, InboundDirPrompt, 3);
   PromptCycle(state, console, OutboundDirPrompt, 4);
   PromptCycle(state, console, LogDirPrompt, 5);

@@ -5,6 +5,7 @@
 #define ZELKORA_SCREENS_DOOR_CATALOGUE_H_
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "settings/setup_state.h"
@@ -57,6 +58,9 @@ inline constexpr std::array<CatalogueDoor, DoorCount> DoorCatalogue = {{
 const CatalogueDoor* FindDoor(std::string_view answer);
 // Every door in hub mode, doors 1 to 24 otherwise.
 bool DoorOffered(const CatalogueDoor& door, bool hub_mode);
+// The door's settings line for its two details as stored: "CODE|CFG|DIRECTORY".
+std::string DoorLine(const CatalogueDoor& door, std::string_view cfg_file_name,
+                     std::string_view door_directory);
 
 }  // namespace zelkora
 

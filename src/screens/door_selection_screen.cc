@@ -70,7 +70,7 @@ void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) 
     return;
   }
   const DoorDetails details = AskDoorDetails(console);
-  line = std::string(door.Code) + "|" + details.CfgFileName + "|" + details.DoorDirectory;
+  line = DoorLine(door, details.CfgFileName, details.DoorDirectory);
   MarkOf(state, door) = std::string(SelectionGlyph);
   console.Screen.ClearDetailsRow();
 }
@@ -121,12 +121,18 @@ void DoorSelectionScreen(SetupState& state, Console& console) {
   }
 }
 
+bool DetailRefused(std::string_view answer) {
+  return BreaksValue(answer);
+}
+
+DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view directory_answer) {
+  return DoorDetails{std::string(cfg_file_answer), DirectoryText(directory_answer)};
+}
+
 DoorDetails AskDoorDetails(Console& console) {
-  DoorDetails details;
-  details.CfgFileName = AskDetail(console, CfgFileQuestion, BreaksValue);
+  const std::string cfg_file = AskDetail(console, CfgFileQuestion, DetailRefused);
   console.Screen.ClearDetailsRow();
-  details.DoorDirectory = DirectoryText(AskDetail(console, DoorDirectoryQuestion, BreaksValue));
-  return details;
+  return StoredDetails(cfg_file, AskDetail(console, DoorDirectoryQuestion, DetailRefused));
 }
 
 bool AnyDoorSelected(const SetupState& state) {

@@ -31,6 +31,11 @@ struct DoorDetails {
   std::string DoorDirectory;  // upper-cased, trailing blanks removed, ends in a backslash
 };
 
+// The rules of the two detail prompts, for answers already upper-cased: the refusal of an
+// answer that would not read back from VELTRANE.INI, and the details as stored.
+bool DetailRefused(std::string_view answer);
+DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view directory_answer);
+
 // Marks every door whose line is not empty, doors 25 to 27 too, whatever the mode.
 void InitSelectionMarks(SetupState& state);
 // Clears the screen once, then draws and reads answers until "X" (returns) or "@" (clears

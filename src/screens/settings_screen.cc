@@ -30,7 +30,6 @@ constexpr PlacedText HintTable[] = {
 PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuestion& question) {
   TextScreen& screen = console.Screen;
   std::string& line = state.SettingsLines[question.Line];
-  const bool directory = question.Directory;
 
   screen.SetColours(LightGreen, Black);
   screen.MoveCursor(3, 1);
@@ -39,7 +38,7 @@ PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuesti
   screen.PrintLine(line);
   screen.SetColours(LightCyan, Black);
   screen.MoveCursor(5, 1);
-  if (directory) {
+  if (question.Directory) {
     screen.PrintLine(question.FirstRow);
     screen.Print(question.SecondRow);
   } else {
@@ -53,17 +52,27 @@ PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuesti
     screen.ClearScreen();
     EndProgram(console);
   }
-  if (directory ? BreaksDirectory(answer) : BreaksValue(answer)) {
+  std::optional<std::string> stored = StoredAnswer(question, answer);
+  if (!stored) {
     screen.Beep();
     return PromptOutcome::Refused;
   }
-  line = directory ? DirectoryText(answer) : std::string(NodeIdPrefix) + answer;
+  line = std::move(*stored);
   return PromptOutcome::Stored;
 }
 
 }  // namespace
 
 const std::span<const PlacedText> HintTexts = HintTable;
+
+std::optional<std::string> StoredAnswer(const PromptQuestion& question, std::string_view answer) {
+  if (question.Directory) {
+    if (BreaksDirectory(answer)) return std::nullopt;
+    return DirectoryText(answer);
+  }
+  if (BreaksValue(answer)) return std::nullopt;
+  return std::string(NodeIdPrefix) + std::string(answer);
+}
 
 void SettingsFrame(const SetupState& state, Console& console) {
   TextScreen& screen = console.Screen;

@@ -4,7 +4,9 @@
 #ifndef ZELKORA_SCREENS_SETTINGS_SCREEN_H_
 #define ZELKORA_SCREENS_SETTINGS_SCREEN_H_
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cells/placed_text.h"
@@ -51,6 +53,11 @@ constexpr PromptQuestion LogDirQuestion{
 // stored, one beep was given, and the cycle asks again.
 enum class PromptOutcome { Kept, Stored, Refused };
 using SettingsPrompt = PromptOutcome (*)(SetupState& state, Console& console);
+
+// The line a prompt stores for an answer already upper-cased and neither empty nor "@":
+// a directory trimmed with its backslash, a node ID after "VELT"; nothing when the answer is
+// refused because it would not read back.
+std::optional<std::string> StoredAnswer(const PromptQuestion& question, std::string_view answer);
 
 // Clears the screen and draws row 1 (blue bar, title ending in VersionText) and HintRows.
 void SettingsFrame(const SetupState& state, Console& console);

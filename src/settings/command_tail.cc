@@ -27,32 +27,39 @@ std::string CharacterError(char32_t cp) {
 
 }  // namespace
 
+CommandLineCodes CodesOfCommandLine(std::string_view text, Charset charset) {
+  if (charset == Charset::Cp437) return {std::string(text), {}, {}};  // already its codes
+  CommandLineCodes codes;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    std::size_t length = 1;
+    std::optional<char32_t> cp = byte;  // Latin-1: the byte is the code point
+    if (charset == Charset::Utf8) {
+      cp = DecodeUtf8(text, i, length);
+      if (!cp) return {{}, byte, {}};
+    }
+    i += length;
+    if (*cp < 0x80) {
+      codes.Codes += static_cast<char>(*cp);  // controls too: a CR still cuts the tail
+      continue;
+    }
+    const std::optional<std::uint8_t> code = CodeForCodePoint(*cp);
+    if (!code) return {{}, {}, *cp};
+    codes.Codes += static_cast<char>(*code);
+  }
+  return codes;
+}
+
 TailText TailTextOf(const std::vector<std::string>& words, Charset charset) {
   std::string joined;
   for (const std::string& word : words) {
     if (&word != &words.front()) joined += ' ';
     joined += word;
   }
-  if (charset == Charset::Cp437) return {joined, std::nullopt};  // already its codes
-  TailText tail;
-  for (std::size_t i = 0; i < joined.size();) {
-    const auto byte = static_cast<std::uint8_t>(joined[i]);
-    std::size_t length = 1;
-    std::optional<char32_t> cp = byte;  // Latin-1: the byte is the code point
-    if (charset == Charset::Utf8) {
-      cp = DecodeUtf8(joined, i, length);
-      if (!cp) return {{}, ByteError(byte)};
-    }
-    i += length;
-    if (*cp < 0x80) {
-      tail.Codes += static_cast<char>(*cp);  // controls too: a CR still cuts the tail
-      continue;
-    }
-    const std::optional<std::uint8_t> code = CodeForCodePoint(*cp);
-    if (!code) return {{}, CharacterError(*cp)};
-    tail.Codes += static_cast<char>(*code);
-  }
-  return tail;
+  CommandLineCodes codes = CodesOfCommandLine(joined, charset);
+  if (codes.NotUtf8) return {{}, ByteError(*codes.NotUtf8)};
+  if (codes.NoCode) return {{}, CharacterError(*codes.NoCode)};
+  return {std::move(codes.Codes), std::nullopt};
 }
 
 std::string MakeCommandTail(std::string_view command_line) {

@@ -4,6 +4,7 @@
 #ifndef ZELKORA_SETTINGS_COMMAND_TAIL_H_
 #define ZELKORA_SETTINGS_COMMAND_TAIL_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 
 namespace zelkora {
 
+// What a hub run stores on line 1, and the role on line 2 of each kind of run.
+constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
+constexpr std::string_view HubRole = "HUB";
+constexpr std::string_view NodeRole = "NODE";
+
 // The command line's words after the program's name, from the backend chosen at build
 // time: argv's bytes on POSIX; on Windows the UTF-16 command line split by its quoting
 // rules, as UTF-8, with each double quote turned back into the backslash it was typed as.
@@ -20,11 +26,29 @@ std::vector<std::string> CommandLineWords(int argc, char** argv);
 // What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
 // UTF-8 on Windows, whose words come from UTF-16.
 Charset CommandLineCharset(Charset typed);
+// The typed keys' charset as the terminal chooses it, for the options that need no
+// terminal: on POSIX ZELKORA_CHARSET, else the locale (TERM plays no part); on Windows
+// UTF-8. No charset, and the refusal's line, when ZELKORA_CHARSET names none.
+struct TypedCharset {
+  std::optional<Charset> Glyphs;
+  std::string Refusal;
+};
+TypedCharset TypedCharsetWithoutTerminal();
 
-// The words joined by single blanks, read as characters the way typed bytes are (UTF-8;
-// code page 437 bytes as they are; Latin-1 in ASCII mode) and turned into code page 437
-// codes. Controls keep their codes. Error, one line for standard error, names the first
-// character without a code or the first byte that is not UTF-8.
+// Text of the command line read as characters the way typed bytes are (UTF-8; code page
+// 437 bytes as they are; Latin-1 in ASCII mode) and turned into code page 437 codes.
+// Controls keep their codes. Otherwise the first byte that is not UTF-8, or the first
+// character without a code.
+struct CommandLineCodes {
+  std::string Codes;
+  std::optional<std::uint8_t> NotUtf8;
+  std::optional<char32_t> NoCode;
+};
+CommandLineCodes CodesOfCommandLine(std::string_view text, Charset charset);
+
+// The words joined by single blanks, as CodesOfCommandLine reads them. Error, one line for
+// standard error, names the first character without a code or the first byte that is not
+// UTF-8.
 struct TailText {
   std::string Codes;
   std::optional<std::string> Error;
@@ -39,6 +63,10 @@ bool HubModeFor(std::string_view command_tail);
 // Line 6: in hub mode the tail with a backslash appended unless it ends in one (trailing
 // blanks stay in front of it); in node mode the empty text.
 std::string HubDirectory(std::string_view command_tail, bool hub_mode);
+// Line 2 for a run of that mode.
+constexpr std::string_view RoleFor(bool hub_mode) {
+  return hub_mode ? HubRole : NodeRole;
+}
 
 }  // namespace zelkora
 

@@ -7,7 +7,8 @@ namespace {
 
 bool IsLoadingStep(FileStep step) {
   return step == FileStep::ExistenceTest || step == FileStep::OpenForReading ||
-         step == FileStep::Read || step == FileStep::CloseAfterReading;
+         step == FileStep::LockForReading || step == FileStep::Read ||
+         step == FileStep::CloseAfterReading;
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
     case EMFILE:
     case ENFILE:
       return TooManyFiles;
-    case EAGAIN:           // a mandatory lock refused the access
+    case EAGAIN:           // a lock another program holds (past the wait, or mandatory)
 #if EWOULDBLOCK != EAGAIN  // the same value on Linux, not on Windows
     case EWOULDBLOCK:
 #endif

@@ -14,6 +14,7 @@ enum class FileStep {
   // Loading.
   ExistenceTest,   // looking VELTRANE.INI up before opening it
   OpenForReading,  // opening it and checking what was opened
+  LockForReading,  // the shared lock held while it is read
   Read,
   CloseAfterReading,
   // Saving.
@@ -21,8 +22,10 @@ enum class FileStep {
   OpenForWriting,   // the check that the file to replace may be written
   CreateTemporary,  // the new file next to it
   RewriteInPlace,   // opening the old file itself, to write it in place
+  Lock,             // the exclusive lock an in-place rewrite holds
   ReadBack,         // reading the bytes an in-place rewrite is about to overwrite
   Write,
+  SetMode,   // giving the new file its permission bits, the last step before its flush
   Flush,     // fsync of the written file
   Truncate,  // cutting a file rewritten in place to its new length
   CloseAfterWriting,

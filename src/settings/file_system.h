@@ -25,6 +25,8 @@ struct FileStatus {
   std::uint64_t Links = 1;  // the names the file has (hard links)
 };
 
+enum class LockKind { Shared, Exclusive };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -46,9 +48,11 @@ class FileSystem {
   virtual int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
                    std::size_t& got) = 0;
 
-  // Creates a file that must not exist yet (O_EXCL), for writing; `mode` is masked by
-  // the umask as usual.
+  // Creates a file that must not exist yet (O_EXCL, so a link of that name is never
+  // followed), for writing; `mode` is masked by the umask as usual.
   virtual int CreateNew(const std::string& path, unsigned mode, int& handle) = 0;
+  // The bits the umask takes from a new file's mode.
+  virtual unsigned CreationMask() = 0;
   // Opens an existing file for reading and writing, keeping its contents, for a rewrite in
   // place. Never follows a symbolic link of that name (ELOOP) and never blocks on a FIFO.
   virtual int OpenForRewriting(const std::string& path, int& handle) = 0;
@@ -59,13 +63,21 @@ class FileSystem {
   // Cuts the file to `size` bytes (ftruncate).
   virtual int Truncate(int handle, std::uint64_t size) = 0;
   // Gives the new file open as `handle` the identity of the existing file at `from` (not
-  // followed when it is a link): its owner and group, its permission bits with the set-id
-  // and sticky bits, and its extended attributes (the ACL, security labels, user.*), and
-  // removes every extended attribute the new file has that `from` lacks (an ACL inherited
-  // from the directory). Returns 0 when all of it was carried over, otherwise the errno of
-  // the first part that could not be (EPERM when this process may not give the file that
-  // owner or group); the save then keeps the old file and rewrites it in place.
+  // followed when it is a link): its owner and group and its extended attributes (the
+  // ACL, security labels, user.*), and removes every extended attribute the new file has
+  // that `from` lacks (an ACL inherited from the directory). The permission bits are not
+  // part of it: ChangeMode gives them last. Returns 0 when all of it was carried over,
+  // otherwise the errno of the first part that could not be (EPERM when this process may
+  // not give the file that owner or group); the save then keeps the old file and rewrites
+  // it in place.
   virtual int CopyIdentity(const std::string& from, int handle) = 0;
+  // Sets the permission bits, with the set-id and sticky bits (fchmod).
+  virtual int ChangeMode(int handle, unsigned mode) = 0;
+  // Locks the whole file open as `handle`, shared or exclusive, for this handle only (an
+  // open-file-description lock: another handle of this process is another holder), waiting
+  // up to `wait_ms` for other holders to let go: EAGAIN when they did not. ENOLCK or
+  // EOPNOTSUPP: the file system has no locks. Closing the handle releases the lock.
+  virtual int Lock(int handle, LockKind kind, int wait_ms) = 0;
   // fsync, of a file or of a directory opened by OpenDirectory.
   virtual int Sync(int handle) = 0;
   virtual int Close(int handle) = 0;
@@ -78,6 +90,28 @@ class FileSystem {
 
   // The process id, for names of temporary files that no other process picks.
   virtual int ProcessId() = 0;
+  // The effective user id, whom a symbolic link in a shared directory must belong to.
+  virtual unsigned EffectiveUser() = 0;
+
+  // From HoldSignals to ReleaseSignals the requests from outside to end or stop the
+  // program (SIGTERM, SIGHUP, SIGQUIT, SIGTSTP; on Windows the console's close, logoff and
+  // shutdown events) wait, and take effect at ReleaseSignals: a save once begun ends whole.
+  // A SIGINT only sets its flag, as at any time. Pairs may nest.
+  virtual void HoldSignals() = 0;
+  virtual void ReleaseSignals() = 0;
+};
+
+// Holds the signals for as long as it lives, so that no way out of a save (a failure, an
+// exception) leaves them held.
+class SignalHold {
+ public:
+  explicit SignalHold(FileSystem& files) : files_(files) { files_.HoldSignals(); }
+  ~SignalHold() { files_.ReleaseSignals(); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  FileSystem& files_;
 };
 
 // A handle of a FileSystem that is closed when it goes away, so that no way out (a failure,

@@ -47,6 +47,20 @@ bool IsLeadingSpace(char c) {
 
 }  // namespace
 
+void PhysicalLines::Count(std::string_view bytes) {
+  if (bytes.empty()) return;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  for (const char* p = begin;;) {
+    const void* found = std::memchr(p, Lf, static_cast<std::size_t>(end - p));
+    if (found == nullptr) break;
+    const char* lf = static_cast<const char*>(found);
+    if (lf == begin ? after_cr_ : lf[-1] == Cr) ++line_;
+    p = lf + 1;
+  }
+  after_cr_ = end[-1] == Cr;
+}
+
 // The bytes that end a run of value bytes, each found once per piece.
 struct SettingsReader::Stops {
   explicit Stops(const char* end)
@@ -65,6 +79,7 @@ bool SettingsReader::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   piece_ = p;
+  counted_ = p;
   Stops stops(end);
 
   while (p < end && state_ != State::Done) {
@@ -91,13 +106,19 @@ bool SettingsReader::Feed(std::string_view bytes) {
         break;
     }
   }
+  if (track_lines_) {
+    bytes_read_ = fed_ + static_cast<std::uint64_t>(p - piece_);
+    LineAt(end);
+  }
   fed_ += bytes.size();
   return !ended_ && state_ != State::Done;
 }
 
 const char* SettingsReader::BeforeValue(const char* p) {
+  if (track_lines_ && !begun_) ValueBegins(p);
   if (*p == Blank || *p == Nul) return p + 1;
   if (*p == Quote) {
+    quoted_ = true;
     state_ = State::Quoted;
     return p + 1;
   }
@@ -119,12 +140,15 @@ const char* SettingsReader::AfterQuote(const char* p) {
     case Nul:
       return p + 1;
     case Separator:
+      if (track_lines_) ValueStops(p, Separator);
       EndValue(false, State::BeforeValue);
       return p + 1;
     case Cr:
+      if (track_lines_) ValueStops(p, Cr);
       EndValue(false, State::AfterLineEnd);
       return p + 1;
     default:
+      if (track_lines_) ValueStops(p, Quote);
       EndValue(false, State::BeforeValue);  // this byte begins the next value
       return p;
   }
@@ -140,9 +164,11 @@ const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) 
   if (stop == end) return stop;
   switch (*stop) {
     case Separator:
+      if (track_lines_) ValueStops(stop, Separator);
       EndValue(true, State::BeforeValue);
       break;
     case Cr:
+      if (track_lines_) ValueStops(stop, Cr);
       EndValue(true, State::AfterLineEnd);
       break;
     case Lf:
@@ -167,6 +193,10 @@ const char* SettingsReader::AfterLineEnd(const char* p) {
 }
 
 std::optional<SettingsImage> SettingsReader::Finish() {
+  if (track_lines_ && state_ != State::BeforeValue && state_ != State::AfterLineEnd &&
+      state_ != State::Done) {
+    ValueStops(nullptr, 0);
+  }
   switch (state_) {
     case State::Quoted:
     case State::AfterQuote:
@@ -207,7 +237,33 @@ void SettingsReader::Append(const char* from, const char* to) {
   value.append(from, length);
 }
 
+std::uint64_t SettingsReader::LineAt(const char* p) {
+  if (p > counted_) {
+    lines_.Count(std::string_view(counted_, static_cast<std::size_t>(p - counted_)));
+    counted_ = p;
+  }
+  return lines_.Line();
+}
+
+void SettingsReader::ValueBegins(const char* p) {
+  begun_ = true;
+  quoted_ = false;
+  const std::uint64_t line = LineAt(p);
+  start_lines_[count_] = line;
+  // The previous value ended on this line without its CR LF.
+  if (!shift_ && line != static_cast<std::uint64_t>(count_) + 1) shift_ = {line, stop_cause_};
+}
+
+void SettingsReader::ValueStops(const char* stop, char cause) {
+  stop_cause_ = cause;
+  const std::uint64_t start = start_lines_[count_];
+  const std::uint64_t line = stop != nullptr ? LineAt(stop) : lines_.Line();
+  // A line end inside the value: only quotes, or an LF that drops the CR after it, let one in.
+  if (!shift_ && line > start) shift_ = {start, quoted_ ? Quote : Lf};
+}
+
 void SettingsReader::EndValue(bool trim, State next) {
+  begun_ = false;
   std::string& value = Current();
   if (trim) {
     std::size_t last = value.find_last_not_of(' ');

@@ -21,6 +21,30 @@ namespace zelkora {
 
 using SettingsSizes = std::array<std::uint64_t, SettingsLineCount>;
 
+// Counts physical lines, each ended by CR LF, over bytes handed over in pieces.
+class PhysicalLines {
+ public:
+  // Takes the bytes that follow the ones taken before.
+  void Count(std::string_view bytes);
+  // The line the next byte falls on: 1 before any line end.
+  std::uint64_t Line() const { return line_; }
+  // Whether the last byte taken was a CR (an LF next would end a line).
+  bool AfterCr() const { return after_cr_; }
+
+ private:
+  std::uint64_t line_ = 1;
+  bool after_cr_ = false;
+};
+
+// Where reading first left the one value per physical line that a written file has: the
+// physical line, and the byte that made the value end early (a comma outside quotes, or a
+// CR without its LF, so that the next value starts on the same line) or run past the line's
+// end (a leading double quote, or an LF that drops the CR after it).
+struct LineShift {
+  std::uint64_t Line;
+  char Cause;
+};
+
 class SettingsReader {
  public:
   // `expected_size`: about how many bytes the data holds (the file's size), so that a
@@ -38,6 +62,17 @@ class SettingsReader {
 
   // The bytes each value took before trimming, as far as the data was fed.
   const SettingsSizes& Sizes() const { return sizes_; }
+  // From the first byte on, also follows where each value stands on the physical lines.
+  void TrackLines() { track_lines_ = true; }
+  // With TrackLines: the physical line each value started on (0 for values not begun), the
+  // first place where the values left their lines, and the number of bytes that reading the
+  // 33 values took (up to the comma or CR ending the 33rd; all that was fed otherwise).
+  const SettingsSizes& StartLines() const { return start_lines_; }
+  const std::optional<LineShift>& FirstShift() const { return shift_; }
+  std::uint64_t BytesRead() const { return bytes_read_; }
+  // The values complete so far (after Finish: all the data held, at most 33).
+  int ValuesRead() const { return count_; }
+
   // Sizes from an earlier pass over the same data: each value then reserves exactly its
   // room once, and is never copied into a smaller block afterwards.
   void ReserveExactly(const SettingsSizes& sizes) {
@@ -70,6 +105,11 @@ class SettingsReader {
   std::string& Current() { return values_[count_ + 1]; }
   void Append(const char* from, const char* to);
   void EndValue(bool trim, State next);
+  // Line tracking: the physical line of the byte at p in the current piece; a value begins
+  // at p; the current value ends at `stop` (nullptr: at the end of the data), by `cause`.
+  std::uint64_t LineAt(const char* p);
+  void ValueBegins(const char* p);
+  void ValueStops(const char* stop, char cause);
 
   std::uint64_t expected_size_;
   bool keep_values_;
@@ -82,6 +122,16 @@ class SettingsReader {
   SettingsSizes sizes_{};
   SettingsSizes exact_{};
   bool have_exact_ = false;
+
+  bool track_lines_ = false;
+  PhysicalLines lines_;            // counted up to counted_
+  const char* counted_ = nullptr;  // in the current piece
+  bool begun_ = false;             // the current value has begun
+  bool quoted_ = false;            // the current value stands between quotes
+  char stop_cause_ = 0;            // what ended the previous value
+  SettingsSizes start_lines_{};
+  std::optional<LineShift> shift_;
+  std::uint64_t bytes_read_ = 0;
 };
 
 }  // namespace zelkora

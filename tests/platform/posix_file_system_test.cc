@@ -151,9 +151,9 @@ TEST_F(RealFileTest, ADirectoryThatRefusesNewFilesGetsTheFileRewrittenInPlace) {
   ASSERT_EQ(::stat("VELTRANE.INI", &before), 0);
   // Root may create files anywhere, so the directory's refusal is injected.
   FaultyFileSystem refusing(*files_);
-  refusing.FailStep(3, EACCES);
+  refusing.FailStep(4, EACCES);
   SaveSettings(NumberedState("VELT"), refusing);
-  ASSERT_TRUE(refusing.Steps()[2].starts_with("CreateNew"));
+  ASSERT_TRUE(refusing.Steps()[3].starts_with("CreateNew"));
   EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NumberedState("VELT").SettingsLines));
   struct stat after;
   ASSERT_EQ(::stat("VELTRANE.INI", &after), 0);
@@ -169,7 +169,7 @@ TEST_F(RealFileTest, AFileOrLinkSwappedInBeforeAnInPlaceRewriteIsNeverWritten) {
     WriteFile("VELTRANE.INI", old_bytes);
     WriteFile("elsewhere", "not settings");
     FaultyFileSystem refusing(*files_);
-    refusing.FailStep(3, EACCES);  // the directory refuses the new file
+    refusing.FailStep(4, EACCES);  // the directory refuses the new file
     refusing.SetHook([&](int, const std::string& step, bool after) {
       if (after || !step.starts_with("OpenForRewriting")) return;
       std::filesystem::rename("VELTRANE.INI", "moved");  // kept, so its inode is not reused
@@ -180,7 +180,7 @@ TEST_F(RealFileTest, AFileOrLinkSwappedInBeforeAnInPlaceRewriteIsNeverWritten) {
       }
     });
     EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), refusing); }), 75) << link;
-    ASSERT_TRUE(refusing.Steps()[2].starts_with("CreateNew"));
+    ASSERT_TRUE(refusing.Steps()[3].starts_with("CreateNew"));
     EXPECT_EQ(ReadFile("elsewhere"), "not settings") << link;
     EXPECT_EQ(ReadFile("VELTRANE.INI"), "not settings") << link;
     EXPECT_EQ(std::filesystem::is_symlink("VELTRANE.INI"), link);

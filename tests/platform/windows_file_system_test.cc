@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/program_end.h"
+#include "platform/windows_save_wait.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
 #include "settings/setup_state.h"
+#include "support/memory_file_system.h"
+#include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
@@ -173,6 +178,32 @@ TEST_F(WindowsFiles, DirectoryOfThatNameIsNoFileAndIsNotReplaced) {
   EXPECT_EQ(Load(state), std::nullopt);
   EXPECT_EQ(Save(), 75);
   EXPECT_TRUE(std::filesystem::is_directory("VELTRANE.INI"));
+}
+
+// The console's close, logoff and shutdown events wait (WaitForSaveEnd) while a save runs,
+// from its first change on disk to its end, and not before or after it.
+TEST_F(WindowsFiles, TheConsolesCloseEventsWaitForARunningSave) {
+  auto windows = MakeFileSystem();
+  FaultyFileSystem files(*windows);
+  std::vector<std::string> waited;
+  files.SetHook([&](int, const std::string& step, bool after) {
+    if (!after && !WaitForSaveEnd(0)) waited.push_back(step.substr(0, step.find(' ')));
+  });
+  EXPECT_TRUE(WaitForSaveEnd(0)) << "no save yet";
+  EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), files); }), std::nullopt);
+  EXPECT_TRUE(WaitForSaveEnd(0)) << "the save has ended";
+  ASSERT_FALSE(waited.empty());
+  EXPECT_EQ(waited.front(), "CreateNew") << "the first change on disk";
+  EXPECT_NE(std::find(waited.begin(), waited.end(), "Rename"), waited.end()) << "and its rename";
+
+  // A handler that waits is let go by the end of the save.
+  windows->HoldSignals();
+  EXPECT_FALSE(WaitForSaveEnd(0));
+  bool ended = false;
+  std::thread handler([&] { ended = WaitForSaveEnd(60 * 1000); });
+  windows->ReleaseSignals();
+  handler.join();
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

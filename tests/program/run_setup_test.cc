@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program/settings_options.h"
 #include "settings/answer_rules.h"
 #include "settings/settings_file.h"
 #include "support/allocation_failure.h"
@@ -272,8 +273,13 @@ TEST(RunSetup, RunningOutOfMemoryIsReportedAndKeepsTheFile) {
   }
 }
 
-// Random answers that the prompts accept: the file written reads back into its own lines.
-TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBack) {
+// Random answers that the prompts accept: the file written reads back into its own lines, it
+// checks clean, and --show's lines given back to --set write it again (as reading gives it:
+// the file itself unless a value has blanks that the reader trims).
+TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) {
+  const std::vector<std::string> check = {"--check"};
+  const std::vector<std::string> show = {"--show"};
+  int same_bytes = 0;
   std::mt19937 random(20240607);
   // Printable bytes but the comma, some control codes that type as text, and code page
   // 437 letters typed as UTF-8 (é, √).
@@ -333,7 +339,35 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBack) {
     for (int line = 1; line <= 33; ++line) {
       EXPECT_EQ((*values)[line], written[line - 1]) << "line " << line << " of\n" << *result.File;
     }
+
+    MemoryFileSystem checked(*result.File);
+    const OptionsResult findings = RunSettingsOptions(check, Charset::Utf8, checked);
+    EXPECT_EQ(findings.Status, 0) << findings.Output << *result.File;
+    EXPECT_EQ(findings.Output, "");
+    const std::string read = FormatSettings(*values);
+    same_bytes += read == *result.File;
+    for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
+      MemoryFileSystem shown_from(*result.File);
+      const OptionsResult shown = RunSettingsOptions(show, charset, shown_from);
+      ASSERT_EQ(shown.Status, 0);
+      std::vector<std::string> words;
+      std::string_view lines = shown.Output;
+      for (std::size_t end; (end = lines.find('\n')) != std::string_view::npos;) {
+        words.push_back("--set");
+        words.emplace_back(lines.substr(0, end));
+        lines.remove_prefix(end + 1);
+      }
+      MemoryFileSystem over_itself(*result.File);
+      MemoryFileSystem empty;
+      for (MemoryFileSystem* files : {&over_itself, &empty}) {
+        const OptionsResult set = RunSettingsOptions(words, charset, *files);
+        EXPECT_EQ(set.Status, 0) << set.Errors << shown.Output;
+        EXPECT_EQ(files->File(), read);
+      }
+    }
   }
+  // Most runs store no blanks that reading trims: there the round trip is byte for byte.
+  EXPECT_GT(same_bytes, 50);
 }
 
 }  // namespace

@@ -165,10 +165,13 @@ TEST(SettingsCrashTest, AKilledInPlaceSaveLeavesOldOrNewValuesOrACompleteCopy) {
         const std::vector<std::string> steps = probe.Steps();
         const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
         ASSERT_NE(opened, steps.end());
+        // The rewrite begins by reading back what it overwrites, after the copy is written.
+        const auto read_back = std::find(opened, steps.end(), "Read");
+        ASSERT_NE(read_back, steps.end());
         const int first_write =
-            static_cast<int>(std::find(opened, steps.end(), "Write") - steps.begin()) + 1;
+            static_cast<int>(std::find(read_back, steps.end(), "Write") - steps.begin()) + 1;
         const int flush =
-            static_cast<int>(std::find(opened, steps.end(), "Sync") - steps.begin()) + 1;
+            static_cast<int>(std::find(read_back, steps.end(), "Sync") - steps.begin()) + 1;
 
         for (int k = 1; k <= static_cast<int>(steps.size()); ++k) {
           for (bool after : {false, true}) {

@@ -83,9 +83,11 @@ Expectation Expected(Scenario scenario, const std::vector<std::string>& steps, s
     return last;
   };
   if (scenario == Scenario::Load) {
-    if (is("Status") && error == ENOENT) return {};  // no file: 33 empty lines
+    if (is("LinkStatus") && error == ENOENT) return {};  // no file: 33 empty lines
     return {LoadNumbers.at(error)};
   }
+  // Holding the signals cannot fail.
+  if (is("HoldSignals") || is("ReleaseSignals")) return {std::nullopt, Content::New};
   if (last_before("Rename") != 0) {
     // Only an I/O error from the directory's flush says the name may not be on disk.
     if (is("Sync") && error == EIO) return {25, Content::New};
@@ -94,12 +96,22 @@ Expectation Expected(Scenario scenario, const std::vector<std::string>& steps, s
   // The copy beside the file, removed once it was rewritten: the save has succeeded.
   if (is("Remove")) return {std::nullopt, Content::New, true};
   if (std::size_t opened = last_before("OpenForRewriting")) {
+    // The copy beside it comes first: a directory that refuses its name, or has no room
+    // for it, gets the rewrite without one.
+    const std::size_t read_back = last_before("Read");
+    if (read_back < opened) {
+      if (is("CreateNew") && (error == EACCES || error == ENOSPC || error == EROFS)) {
+        return {std::nullopt, Content::New};
+      }
+      if (is("CreateNew") && error == EMFILE) return {67};
+      return {SaveNumbers.at(error)};
+    }
     // After the first flush the file reads as the new values: a failure only stops.
-    if (last_before("Sync") < opened) return {SaveNumbers.at(error)};  // old bytes put back
+    if (last_before("Sync") < read_back) return {SaveNumbers.at(error)};  // old bytes put back
     return {SaveNumbers.at(error), is("Truncate") ? Content::NewUncut : Content::New};
   }
   const bool exists = scenario != Scenario::SaveWithoutFile;
-  if (is("LinkStatus") || is("ReadLink")) {
+  if (is("LinkStatus") || is("ReadLink") || is("Status")) {
     if (error == ENOENT && is("LinkStatus")) {
       // Taken as no file: one is created, unless the directory refuses it.
       return InPlace(scenario) ? Expectation{75} : Expectation{std::nullopt, Content::New};
@@ -108,11 +120,13 @@ Expectation Expected(Scenario scenario, const std::vector<std::string>& steps, s
   }
   if (is("CreateNew")) {
     // A refused name or no room for one: the existing file is rewritten in place.
-    if ((error == EACCES || error == ENOSPC) && exists) return {std::nullopt, Content::New};
+    if ((error == EACCES || error == ENOSPC || error == EROFS) && exists) {
+      return {std::nullopt, Content::New};
+    }
     if (error == ENOSPC || error == EMFILE) return {67};
   }
   // The new file cannot take the old one's identity: the old one is rewritten in place.
-  if (is("CopyIdentity")) return {std::nullopt, Content::New};
+  if (is("CopyIdentity") || (is("ChangeMode") && exists)) return {std::nullopt, Content::New};
   if (is("Rename")) {
     if (error == EACCES && exists) return {std::nullopt, Content::New};  // a sticky directory
     if (error == ENOSPC) return {67};
@@ -340,7 +354,10 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
       SaveSettings(NumberedState("NEW LINE "), *files);
       steps = files->Steps();
     }
-    const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
+    // From the rewrite's first read back (after the copy beside it) to its first flush.
+    const auto opened =
+        std::find(std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI"),
+                  steps.end(), "Read");
     ASSERT_NE(opened, steps.end()) << c.name;
     const auto flushed = std::find(opened, steps.end(), "Sync");
     for (auto first = opened; first <= flushed; ++first) {

@@ -17,6 +17,21 @@ int FaultyFileSystem::Step(std::string name, Call call) {
   return error;
 }
 
+void FaultyFileSystem::Mark(std::string name) {
+  steps_.push_back(std::move(name));
+  if (hook_) hook_(StepCount(), steps_.back(), false);
+  if (hook_) hook_(StepCount(), steps_.back(), true);
+}
+
+void FaultyFileSystem::HoldSignals() {
+  Mark("HoldSignals");
+  inner_.HoldSignals();
+}
+void FaultyFileSystem::ReleaseSignals() {
+  inner_.ReleaseSignals();
+  Mark("ReleaseSignals");
+}
+
 int FaultyFileSystem::Status(const std::string& path, FileStatus& status) {
   return Step("Status " + path, [&] { return inner_.Status(path, status); });
 }
@@ -56,6 +71,13 @@ int FaultyFileSystem::Truncate(int handle, std::uint64_t size) {
 }
 int FaultyFileSystem::CopyIdentity(const std::string& from, int handle) {
   return Step("CopyIdentity " + from, [&] { return inner_.CopyIdentity(from, handle); });
+}
+int FaultyFileSystem::ChangeMode(int handle, unsigned mode) {
+  return Step("ChangeMode", [&] { return inner_.ChangeMode(handle, mode); });
+}
+int FaultyFileSystem::Lock(int handle, LockKind kind, int wait_ms) {
+  return Step(kind == LockKind::Shared ? "Lock shared" : "Lock exclusive",
+              [&] { return inner_.Lock(handle, kind, wait_ms); });
 }
 int FaultyFileSystem::Sync(int handle) {
   return Step("Sync", [&] { return inner_.Sync(handle); });
@@ -133,6 +155,7 @@ int Store::Resolve(const std::string& path, std::shared_ptr<Node>& node) const {
 }
 
 int Store::Status(const std::string& path, FileStatus& status) {
+  if (Normal(path) == ".") return LinkStatus(path, status);
   std::shared_ptr<Node> node;
   if (int error = Resolve(path, node)) return error;
   Fill(node, status);
@@ -140,6 +163,11 @@ int Store::Status(const std::string& path, FileStatus& status) {
 }
 
 int Store::LinkStatus(const std::string& path, FileStatus& status) {
+  if (Normal(path) == ".") {
+    if (!Here) Here = MakeNode(FileKind::Directory, "", 0755);
+    Fill(Here, status);
+    return 0;
+  }
   auto found = Nodes.find(Normal(path));
   if (found == Nodes.end()) return ENOENT;
   Fill(found->second, status);
@@ -243,7 +271,13 @@ int Store::CopyIdentity(const std::string& from, int handle) {
   file.Owner = found->second->Owner;
   file.Group = found->second->Group;
   file.Attributes = found->second->Attributes;
-  file.Mode = found->second->Mode;
+  return 0;
+}
+
+int Store::ChangeMode(int handle, unsigned mode) {
+  auto open = handles_.find(handle);
+  if (open == handles_.end()) return EBADF;
+  open->second.File->Mode = mode & 07777;
   return 0;
 }
 

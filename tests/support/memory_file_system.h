@@ -52,21 +52,29 @@ class FaultyFileSystem : public FileSystem {
   int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
            std::size_t& got) override;
   int CreateNew(const std::string& path, unsigned mode, int& handle) override;
+  unsigned CreationMask() override { return inner_.CreationMask(); }
   int OpenForRewriting(const std::string& path, int& handle) override;
   int Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
             std::size_t& written) override;
   int Truncate(int handle, std::uint64_t size) override;
   int CopyIdentity(const std::string& from, int handle) override;
+  int ChangeMode(int handle, unsigned mode) override;
+  int Lock(int handle, LockKind kind, int wait_ms) override;
   int Sync(int handle) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int OpenDirectory(const std::string& path, int& handle) override;
   int ProcessId() override { return inner_.ProcessId(); }
+  unsigned EffectiveUser() override { return inner_.EffectiveUser(); }
+  // Steps too ("HoldSignals", "ReleaseSignals"), but they cannot fail.
+  void HoldSignals() override;
+  void ReleaseSignals() override;
 
  private:
   template <typename Call>
   int Step(std::string name, Call call);
+  void Mark(std::string name);
 
   FileSystem& inner_;
   std::vector<std::string> steps_;
@@ -101,6 +109,8 @@ class Store : public FileSystem {
  public:
   std::map<std::string, std::shared_ptr<Node>> Nodes;
   bool DirectoryWritable = true;
+  // The current directory, ".", which holds the nodes above.
+  std::shared_ptr<Node> Here;
 
   int Status(const std::string& path, FileStatus& status) override;
   int LinkStatus(const std::string& path, FileStatus& status) override;
@@ -111,17 +121,23 @@ class Store : public FileSystem {
   int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
            std::size_t& got) override;
   int CreateNew(const std::string& path, unsigned mode, int& handle) override;
+  unsigned CreationMask() override { return 022; }
   int OpenForRewriting(const std::string& path, int& handle) override;
   int Write(int handle, std::uint64_t offset, const char* data, std::size_t size,
             std::size_t& written) override;
   int Truncate(int handle, std::uint64_t size) override;
   int CopyIdentity(const std::string& from, int handle) override;
+  int ChangeMode(int handle, unsigned mode) override;
+  int Lock(int handle, LockKind, int) override { return handles_.count(handle) ? 0 : EBADF; }
   int Sync(int handle) override { return handles_.count(handle) ? 0 : EBADF; }
   int Close(int handle) override { return handles_.erase(handle) ? 0 : EBADF; }
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int OpenDirectory(const std::string& path, int& handle) override;
   int ProcessId() override { return 7; }
+  unsigned EffectiveUser() override { return 0; }
+  void HoldSignals() override {}
+  void ReleaseSignals() override {}
 
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 

@@ -1,0 +1,182 @@
+#include "program/settings_names.h"
+
+#include <array>
+#include <string_view>
+
+#include "cells/shown_text.h"
+#include "screens/door_catalogue.h"
+#include "screens/door_selection_screen.h"
+#include "screens/settings_screen.h"
+#include "settings/answer_rules.h"
+#include "settings/command_tail.h"
+#include "settings/settings_file.h"
+#include "settings/settings_format.h"
+
+namespace zelkora {
+namespace {
+
+constexpr std::array<std::string_view, 6> NetworkNames = {
+    "network-id", "role", "inbound", "outbound", "log-directory", "hub-directory"};
+constexpr std::string_view DoorPrefix = "door.";
+constexpr int FirstDoorLine = 7;
+
+const PromptQuestion& DirectoryQuestion(int line) {
+  return line == 3 ? InboundDirQuestion : line == 4 ? OutboundDirQuestion : LogDirQuestion;
+}
+
+// What makes a value that the answer rules refused unreadable, in the prompts' order.
+std::string WhyRefused(std::string_view value) {
+  if (value.find(Separator) != std::string_view::npos) return "a comma cannot be stored";
+  if (value.find_first_of("\r\n") != std::string_view::npos) {
+    return "the codes of CR and LF cannot be stored";
+  }
+  if (value.find(EndOfData) != std::string_view::npos) return "code 26 cannot be stored";
+  if (StartsWithQuote(value)) return "a directory cannot start with a double quote";
+  return "this value would not read back";
+}
+
+const CatalogueDoor& DoorOfLine(int line) {
+  return DoorCatalogue[static_cast<std::size_t>(line - FirstDoorLine)];
+}
+
+}  // namespace
+
+std::string SettingName(int line) {
+  if (line < FirstDoorLine) return std::string(NetworkNames.at(static_cast<std::size_t>(line - 1)));
+  return std::string(DoorPrefix) + std::to_string(DoorOfLine(line).Number);
+}
+
+std::optional<int> SettingLine(std::string_view name) {
+  for (int line = 1; line <= SettingsLineCount; ++line) {
+    if (SettingName(line) == name) return line;
+  }
+  return std::nullopt;
+}
+
+std::string ShownSettings(const SettingsImage& lines, Charset charset) {
+  std::string text;
+  for (int line = 1; line <= SettingsLineCount; ++line) {
+    text += SettingName(line);
+    text += '=';
+    text += ShownText(lines[line], charset);
+    text += '\n';
+  }
+  return text;
+}
+
+std::optional<SetRefusal> SettingsAssignments::Assign(std::string_view name,
+                                                      std::string_view value) {
+  const std::optional<int> found = SettingLine(name);
+  if (!found) return SetRefusal{std::string(name), "no setting of that name"};
+  const int line = *found;
+  SettingsImage& lines = state_.SettingsLines;
+  const std::string answer = UpperCase(value);
+  auto refused = [&](std::string why) { return SetRefusal{std::string(name), std::move(why)}; };
+
+  switch (line) {
+    case 1: {
+      if (answer.empty()) return refused("the network ID cannot be empty");
+      // So that a shown ID is taken back as it is.
+      std::string_view id = answer;
+      if (id.starts_with(NodeIdPrefix)) id.remove_prefix(NodeIdPrefix.size());
+      std::optional<std::string> stored = StoredAnswer(NodeIdQuestion, id);
+      if (!stored) return refused(WhyRefused(answer));
+      lines[1] = std::move(*stored);
+      lines[2] = NodeRole;
+      lines[6].clear();
+      return std::nullopt;
+    }
+    case 2:
+      if (answer != HubRole && answer != NodeRole) return refused("the role is NODE or HUB");
+      role_ = answer;  // judged once all assignments are made
+      return std::nullopt;
+    case 3:
+    case 4:
+    case 5: {
+      if (answer.empty()) return refused("a directory cannot be empty");
+      std::optional<std::string> stored = StoredAnswer(DirectoryQuestion(line), answer);
+      if (!stored) return refused(WhyRefused(answer));
+      lines[line] = std::move(*stored);
+      return std::nullopt;
+    }
+    case 6: {
+      const std::string tail = MakeCommandTail(value);
+      if (tail.empty()) {  // a node again, keeping its network ID
+        lines[2] = NodeRole;
+        lines[6].clear();
+        return std::nullopt;
+      }
+      if (!HubModeFor(tail)) {
+        return refused("a hub directory is longer than 3 characters, as a hub run's is");
+      }
+      std::string directory = HubDirectory(tail, true);
+      if (!CanBeWritten(directory)) {
+        return refused("code 26, or a double quote with a comma, cannot be stored");
+      }
+      lines[1] = HubNetworkId;
+      lines[2] = HubRole;
+      lines[6] = std::move(directory);
+      return std::nullopt;
+    }
+    default:
+      return AssignDoor(line, answer);
+  }
+}
+
+std::optional<SetRefusal> SettingsAssignments::AssignDoor(int line, std::string_view value) {
+  const CatalogueDoor& door = DoorOfLine(line);
+  std::string& stored = state_.SettingsLines[line];
+  auto refused = [&](std::string why) { return SetRefusal{SettingName(line), std::move(why)}; };
+  if (value.empty()) {  // the door takes part no more
+    stored.clear();
+    return std::nullopt;
+  }
+  // "CODE|CFG|DIRECTORY" as shown, or "CFG|DIRECTORY" as the two prompts are answered.
+  std::string_view details = value;
+  const std::string code_field = std::string(door.Code) + "|";
+  if (details.starts_with(code_field) &&
+      details.find('|', code_field.size()) != std::string_view::npos) {
+    details.remove_prefix(code_field.size());
+  }
+  const std::size_t bar = details.find('|');
+  if (bar == std::string_view::npos) return refused("the value is CFG|DIRECTORY");
+  const std::string_view cfg_file = details.substr(0, bar);
+  const std::string_view directory = details.substr(bar + 1);
+  if (DetailRefused(cfg_file)) return refused(WhyRefused(cfg_file));
+  if (DetailRefused(directory)) return refused(WhyRefused(directory));
+  const DoorDetails stored_details = StoredDetails(cfg_file, directory);
+  std::string entry = DoorLine(door, stored_details.CfgFileName, stored_details.DoorDirectory);
+  // The door screen offers doors 25 to 27 only to a hub; a node keeps what it has.
+  if (!DoorOffered(door, state_.SettingsLines[2] == HubRole) && entry != stored) {
+    return refused("this door is offered only on a hub: set hub-directory before it");
+  }
+  stored = std::move(entry);
+  return std::nullopt;
+}
+
+std::optional<SetRefusal> SettingsAssignments::Finish() const {
+  const SettingsImage& lines = state_.SettingsLines;
+  if (role_ && *role_ != lines[2]) {
+    const std::string role = lines[2].empty() ? std::string("empty") : lines[2];
+    return SetRefusal{"role", "the other settings leave the role " + role + ", not " + *role_};
+  }
+  if (!had_file_) {
+    std::string missing;
+    auto need = [&](int line, std::string_view name) {
+      if (!lines[line].empty()) return;
+      if (!missing.empty()) missing += ", ";
+      missing += name;
+    };
+    need(1, "network-id (or hub-directory)");
+    for (int line = 3; line <= 5; ++line) need(line, SettingName(line));
+    if (!missing.empty()) {
+      return SetRefusal{"", "there is no VELTRANE.INI yet, and a new one needs " + missing};
+    }
+  }
+  if (!AnyDoorSelected(state_)) {
+    return SetRefusal{"door", "at least one door must take part, as the door screen requires"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace zelkora

@@ -1,0 +1,236 @@
+// The settings options run as a script runs them: the built program in a real directory,
+// without a terminal, its status, standard output and standard error read back.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_fixture.h"
+#include "support/temp_directory.h"
+
+namespace zelkora {
+namespace {
+
+struct Finished {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::optional<std::string> Ini() {
+  std::ifstream in("VELTRANE.INI", std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The program in the current directory with these words and only this environment; its
+// input `input`, its output to `stdout_path` when given (else read back).
+Finished Zelkora(const std::vector<std::string>& words,
+                 const std::vector<std::string>& environment = {"LANG=C.UTF-8"},
+                 const std::string& input = "", const char* stdout_path = nullptr) {
+  char in_path[] = "/tmp/zelkora-in-XXXXXX";
+  char out_path[] = "/tmp/zelkora-out-XXXXXX";
+  char err_path[] = "/tmp/zelkora-err-XXXXXX";
+  for (char* path : {in_path, out_path, err_path}) ::close(::mkstemp(path));
+  Write(in_path, input);
+  std::vector<char*> argv = {const_cast<char*>(ZELKORA_BINARY)};
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& variable : environment)
+    envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
+  const char* out_target = stdout_path != nullptr ? stdout_path : out_path;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open(in_path, O_RDONLY);
+    const int out = ::open(out_target, O_WRONLY);
+    const int err = ::open(err_path, O_WRONLY);
+    if (in < 0 || out < 0 || err < 0) ::_exit(120);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(121);
+  }
+  Finished finished;
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  finished.Status = WEXITSTATUS(status);
+  finished.Out = Slurp(out_path);
+  finished.Err = Slurp(err_path);
+  for (char* path : {in_path, out_path, err_path}) ::unlink(path);
+  return finished;
+}
+
+const std::vector<std::string> ProvisionWords = {"--set", "network-id=123",
+                                                 "--set", "inbound=c:\\veltin",
+                                                 "--set", "outbound=c:\\veltout",
+                                                 "--set", "log-directory=c:\\utility",
+                                                 "--set", "door.1=game.cfg|c:\\doors\\game"};
+
+std::string ShownLines(const std::vector<std::pair<int, std::string>>& set) {
+  const char* network[] = {"network-id", "role",          "inbound",
+                           "outbound",   "log-directory", "hub-directory"};
+  std::string text;
+  for (int line = 1; line <= 33; ++line) {
+    text += line <= 6 ? network[line - 1] : "door." + std::to_string(line - 6);
+    text += '=';
+    for (const auto& [at, value] : set) {
+      if (at == line) text += value;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// The README's provisioning script against the README's keystroke script: the same file,
+// and a second call leaves it as it is. Then check, show, change a door, check again.
+TEST(SettingsOptionsProcess, ProvisionCheckShowChangeADoorAndCheckAgain) {
+  std::string typed;
+  {
+    TempDirectory keyed;
+    const Finished run = Zelkora({}, {"LANG=C.UTF-8"}, TypicalRunKeys, "/dev/null");
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    typed = Ini().value_or("none");
+  }
+  EXPECT_EQ(typed, IniBytes(TypicalRunLines()));
+
+  TempDirectory directory;
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE("call " + std::to_string(call));
+    const Finished set = Zelkora(ProvisionWords, {});  // no TERM, no locale
+    EXPECT_EQ(set.Status, 0) << set.Err;
+    EXPECT_EQ(set.Out, "");
+    EXPECT_EQ(set.Err, "");
+    EXPECT_EQ(Ini(), typed);
+  }
+
+  const Finished clean = Zelkora({"--check"});
+  EXPECT_EQ(clean.Status, 0);
+  EXPECT_EQ(clean.Out, "");
+  EXPECT_EQ(clean.Err, "");
+
+  const Finished shown = Zelkora({"--show"}, {"TERM=dumb", "LANG=C.UTF-8"});
+  EXPECT_EQ(shown.Status, 0);
+  EXPECT_EQ(shown.Out, ShownLines({{1, "VELT123"},
+                                   {2, "NODE"},
+                                   {3, "C:\\VELTIN\\"},
+                                   {4, "C:\\VELTOUT\\"},
+                                   {5, "C:\\UTILITY\\"},
+                                   {7, "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\"}}));
+
+  // One word may hold blanks, and é is typed as UTF-8.
+  const Finished changed =
+      Zelkora({"--set", "door.1=", "--set", "door.2=my g\xc3\xa9.cfg|c:\\my doors"});
+  EXPECT_EQ(changed.Status, 0) << changed.Err;
+  SettingsImage lines = TypicalRunLines();
+  lines[7] = "";
+  lines[8] = "LANTERN|MY G\x82.CFG|C:\\MY DOORS\\";
+  EXPECT_EQ(Ini(), IniBytes(lines));
+  const Finished again = Zelkora({"--check"});
+  EXPECT_EQ(again.Status, 0);
+  EXPECT_EQ(again.Out, "");
+
+  // Edited by hand: an unquoted comma on line 3.
+  std::string edited = IniBytes(lines);
+  edited.replace(edited.find("C:\\VELTIN\\"), 10, "C:\\VEL,TIN\\");
+  Write("VELTRANE.INI", edited);
+  const Finished comma = Zelkora({"--check"});
+  EXPECT_EQ(comma.Status, 1);
+  EXPECT_EQ(comma.Out.find("VELTRANE.INI:3: reading runs past this line at a comma outside "
+                           "double quotes: the values after it move to other settings lines\n"),
+            0u)
+      << comma.Out;
+  EXPECT_EQ(comma.Err, "");
+}
+
+TEST(SettingsOptionsProcess, ErrorsEndWithTheirStatusAndOneLineOnStandardError) {
+  TempDirectory directory;
+  // Nothing to do: no file, usage errors, a refused value.
+  const Finished none = Zelkora({"--check"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Out, "VELTRANE.INI: no such file\n");
+
+  const Finished usage = Zelkora({"--show", "--check"});
+  EXPECT_EQ(usage.Status, 2);
+  EXPECT_EQ(usage.Out, "");
+  EXPECT_EQ(usage.Err.rfind("zelkora: --show is given alone\n", 0), 0u) << usage.Err;
+  EXPECT_NE(usage.Err.find("usage: zelkora"), std::string::npos);
+
+  const Finished refused = Zelkora({"--set", "network-id=1"});
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_EQ(refused.Err,
+            "zelkora: --set: there is no VELTRANE.INI yet, and a new one needs inbound, "
+            "outbound, log-directory\n");
+  EXPECT_FALSE(Ini().has_value()) << "no file is created";
+
+  const Finished charset = Zelkora({"--show"}, {"ZELKORA_CHARSET=ebcdic"});
+  EXPECT_EQ(charset.Status, 2);
+  EXPECT_EQ(charset.Err, "zelkora: ZELKORA_CHARSET must be utf8, cp437 or ascii\n");
+
+  ASSERT_EQ(Zelkora(ProvisionWords).Status, 0);
+  const std::string provisioned = Ini().value();
+  const Finished not_utf8 = Zelkora({"--set", "inbound=c:\\\xe9"});
+  EXPECT_EQ(not_utf8.Status, 2);
+  EXPECT_EQ(not_utf8.Err, "zelkora: --set inbound: the byte 0xE9 is not UTF-8\n");
+  // The same byte is é in the other two charsets.
+  for (const char* mode : {"ZELKORA_CHARSET=cp437", "LANG=C"}) {
+    SCOPED_TRACE(mode);
+    const Finished latin = Zelkora(
+        {"--set", std::string("inbound=c:\\") + (mode[0] == 'Z' ? "\x82" : "\xe9")}, {mode});
+    EXPECT_EQ(latin.Status, 0) << latin.Err;
+    EXPECT_NE(Ini().value().find("C:\\\x82\\\r\n"), std::string::npos);
+    const Finished shown = Zelkora({"--show"}, {mode});
+    EXPECT_NE(shown.Out.find(mode[0] == 'Z' ? "inbound=C:\\\x82\\\n" : "inbound=C:\\?\\\n"),
+              std::string::npos)
+        << shown.Out;
+  }
+  Write("VELTRANE.INI", provisioned);
+
+  // Output that cannot be written.
+  const Finished full = Zelkora({"--show"}, {"LANG=C.UTF-8"}, "", "/dev/full");
+  EXPECT_EQ(full.Status, 1);
+  EXPECT_EQ(full.Err, "zelkora: write error: No space left on device\n");
+
+  // A file a run cannot read: the run's report, status 255.
+  Write("VELTRANE.INI", "VELT1\r\nNODE\r\n");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--show"}, std::vector<std::string>{"--set", "inbound=x"}}) {
+    const Finished stopped = Zelkora(words);
+    EXPECT_EQ(stopped.Status, 255);
+    EXPECT_EQ(stopped.Out, "");
+    EXPECT_EQ(stopped.Err.rfind("Input past end of file in module ZELKORA  at address ", 0), 0u)
+        << stopped.Err;
+  }
+  const Finished short_check = Zelkora({"--check"});
+  EXPECT_EQ(short_check.Status, 1);
+  EXPECT_EQ(short_check.Out,
+            "VELTRANE.INI:2: the data ends after 2 of 33 values (a run stops: Input past end of "
+            "file)\n");
+  EXPECT_EQ(Ini(), "VELT1\r\nNODE\r\n");
+}
+
+}  // namespace
+}  // namespace zelkora

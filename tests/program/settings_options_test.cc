@@ -1,0 +1,588 @@
+#include "program/settings_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program/settings_names.h"
+#include "settings/settings_file.h"
+#include "support/memory_file_system.h"
+#include "support/run_fixture.h"
+#include "support/settings_text.h"
+
+namespace zelkora {
+namespace {
+
+struct Outcome {
+  OptionsResult Result;
+  std::optional<std::string> File;
+};
+
+Outcome RunOptions(const std::vector<std::string>& words, const std::optional<std::string>& file,
+                   Charset charset = Charset::Utf8) {
+  MemoryFileSystem files;
+  if (file) files.SetFile(*file);
+  OptionsResult result = RunSettingsOptions(words, charset, files);
+  EXPECT_EQ(files.OpenHandles(), 0);
+  EXPECT_LE(files.Names().size(), 1u) << "nothing but VELTRANE.INI is left";
+  return {result, files.File()};
+}
+
+std::vector<std::string> SetWords(std::initializer_list<std::string> assignments) {
+  std::vector<std::string> words;
+  for (const std::string& assignment : assignments) {
+    words.push_back("--set");
+    words.push_back(assignment);
+  }
+  return words;
+}
+
+// --show's lines, each as one --set.
+std::vector<std::string> SetWordsOfShown(const std::string& shown) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0, end; (end = shown.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    words.push_back("--set");
+    words.push_back(shown.substr(start, end - start));
+  }
+  return words;
+}
+
+SettingsImage Changed(SettingsImage lines,
+                      std::initializer_list<std::pair<int, std::string>> changes) {
+  for (const auto& [line, text] : changes) lines[line] = text;
+  return lines;
+}
+
+SettingsImage HubWithDoors() {
+  return Changed(
+      HubRunLines(),
+      {{7, "PEBBLPY|G.CFG|C:\\G\\"}, {31, "SCRNDRW|SD.CFG|C:\\SD\\"}, {33, "SLOTS||\\"}});
+}
+
+// A node after a hub run: VELTRANE.ALL and the hub's door 26 kept.
+SettingsImage NodeAfterHub() {
+  return Changed(TypicalRunLines(), {{1, "VELTRANE.ALL"}, {32, "SUITSW|SS.CFG|C:\\SS\\"}});
+}
+
+TEST(SettingsNames, OneNamePerLineInTheFilesOrder) {
+  const char* network[] = {"network-id", "role",          "inbound",
+                           "outbound",   "log-directory", "hub-directory"};
+  for (int line = 1; line <= SettingsLineCount; ++line) {
+    const std::string name = line <= 6 ? network[line - 1] : "door." + std::to_string(line - 6);
+    EXPECT_EQ(SettingName(line), name);
+    EXPECT_EQ(SettingLine(name), line);
+  }
+  EXPECT_EQ(SettingLine("door.0"), std::nullopt);
+  EXPECT_EQ(SettingLine("door.28"), std::nullopt);
+  EXPECT_EQ(SettingLine("Inbound"), std::nullopt);
+}
+
+TEST(SetOption, EachNameStoresWhatItsPromptOrTheCommandTailStores) {
+  const std::string typical = IniBytes(TypicalRunLines());
+  const std::string hub = IniBytes(HubWithDoors());
+  struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> assignments;
+    SettingsImage expected;
+  } cases[] = {
+      {"id_gets_velt", typical, {"network-id=9a"}, Changed(TypicalRunLines(), {{1, "VELT9A"}})},
+      {"id_keeps_its_velt",
+       typical,
+       {"network-id=velt77"},
+       Changed(TypicalRunLines(), {{1, "VELT77"}})},
+      {"id_makes_a_hub_a_node",
+       hub,
+       {"network-id=5"},
+       Changed(HubWithDoors(), {{1, "VELT5"}, {2, "NODE"}, {6, ""}})},
+      {"directory_trimmed_with_backslash",
+       typical,
+       {"inbound= d:\\in  "},
+       Changed(TypicalRunLines(), {{3, " D:\\IN\\"}})},
+      {"directory_keeps_its_backslash",
+       typical,
+       {"outbound=e:\\x\\", "log-directory=\xc3\xa9"},
+       Changed(TypicalRunLines(), {{4, "E:\\X\\"}, {5, "\x82\\"}})},
+      {"hub_directory_makes_a_hub",
+       typical,
+       {"hub-directory=  c:\\hub"},
+       Changed(TypicalRunLines(), {{1, "VELTRANE.ALL"}, {2, "HUB"}, {6, "C:\\HUB\\"}})},
+      {"hub_directory_keeps_a_comma",
+       typical,
+       {"hub-directory=c:\\a,b  "},
+       Changed(TypicalRunLines(), {{1, "VELTRANE.ALL"}, {2, "HUB"}, {6, "C:\\A,B  \\"}})},
+      {"empty_hub_directory_makes_a_node",
+       hub,
+       {"hub-directory="},
+       Changed(HubWithDoors(), {{2, "NODE"}, {6, ""}})},
+      {"door_from_its_two_answers",
+       typical,
+       {"door.2=lm.cfg  |c:\\lm  "},
+       Changed(TypicalRunLines(), {{8, "LANTERN|LM.CFG  |C:\\LM\\"}})},
+      {"door_as_shown",
+       typical,
+       {"door.2=LANTERN|lm.cfg|c:\\lm"},
+       Changed(TypicalRunLines(), {{8, "LANTERN|LM.CFG|C:\\LM\\"}})},
+      {"door_with_empty_answers",
+       typical,
+       {"door.3=|"},
+       Changed(TypicalRunLines(), {{9, "SPELBOX||\\"}})},
+      {"door_whose_cfg_is_its_code",
+       typical,
+       {"door.1=PEBBLPY|c:\\p"},
+       Changed(TypicalRunLines(), {{7, "PEBBLPY|PEBBLPY|C:\\P\\"}})},
+      {"door_removed",
+       typical,
+       {"door.2=a|b", "door.1="},
+       Changed(TypicalRunLines(), {{7, ""}, {8, "LANTERN|A|B\\"}})},
+      {"hub_door_on_a_hub", hub, {"door.26=s|d"}, Changed(HubWithDoors(), {{32, "SUITSW|S|D\\"}})},
+      {"hub_door_after_the_hub_directory",
+       typical,
+       {"hub-directory=c:\\h", "door.27=s|d"},
+       Changed(TypicalRunLines(),
+               {{1, "VELTRANE.ALL"}, {2, "HUB"}, {6, "C:\\H\\"}, {33, "SLOTS|S|D\\"}})},
+      {"node_gives_back_or_removes_a_hub_door",
+       IniBytes(NodeAfterHub()),
+       {"door.26=SUITSW|SS.CFG|C:\\SS\\", "role=node"},
+       NodeAfterHub()},
+      {"node_removes_a_hub_door",
+       IniBytes(NodeAfterHub()),
+       {"door.26="},
+       Changed(NodeAfterHub(), {{32, ""}})},
+      {"role_of_the_end",
+       typical,
+       {"role=HUB", "hub-directory=c:\\hub"},
+       Changed(TypicalRunLines(), {{1, "VELTRANE.ALL"}, {2, "HUB"}, {6, "C:\\HUB\\"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words;
+    for (const std::string& assignment : c.assignments) {
+      words.push_back("--set");
+      words.push_back(assignment);
+    }
+    const Outcome outcome = RunOptions(words, c.file);
+    EXPECT_EQ(outcome.Result.Status, 0) << outcome.Result.Errors;
+    EXPECT_EQ(outcome.Result.Output, "");
+    EXPECT_EQ(outcome.Result.Errors, "");
+    // Written as the save writes these lines (a comma between quotes).
+    EXPECT_EQ(outcome.File, FormatSettings(c.expected));
+  }
+}
+
+TEST(SetOption, RefusesWithOneLineNamingTheSettingAndTouchesNothing) {
+  const std::string typical = IniBytes(TypicalRunLines());
+  const std::string node_after_hub = IniBytes(NodeAfterHub());
+  struct {
+    const char* name;
+    std::optional<std::string> file;
+    std::vector<std::string> assignments;
+    std::string error;
+    Charset charset = Charset::Utf8;
+  } cases[] = {
+      {"comma", typical, {"inbound=c:\\a,b"}, "inbound: a comma cannot be stored"},
+      {"cr_glyph",
+       typical,
+       {"network-id=1\xe2\x99\xaa"},
+       "network-id: the codes of CR and LF cannot be stored"},
+      {"lf_glyph",
+       typical,
+       {"door.1=a\xe2\x97\x99|b"},
+       "door.1: the codes of CR and LF cannot be stored"},
+      {"code_26_glyph", typical, {"outbound=\xe2\x86\x92"}, "outbound: code 26 cannot be stored"},
+      {"raw_code_26",
+       typical,
+       {"door.1=a|\x1a"},
+       "door.1: code 26 cannot be stored",
+       Charset::Cp437},
+      {"leading_quote",
+       typical,
+       {"log-directory= \"q"},
+       "log-directory: a directory cannot start with a double quote"},
+      {"no_cp437_form",
+       typical,
+       {"inbound=\xe2\x82\xac"},
+       "inbound: the character U+20AC has no code page 437 form"},
+      {"not_utf8", typical, {"inbound=\xe9"}, "inbound: the byte 0xE9 is not UTF-8"},
+      {"latin1_without_code",
+       typical,
+       {"inbound=\x9f"},
+       "inbound: the character U+009F has no code page 437 form",
+       Charset::Ascii},
+      {"empty_directory", typical, {"inbound="}, "inbound: a directory cannot be empty"},
+      {"empty_id", typical, {"network-id="}, "network-id: the network ID cannot be empty"},
+      {"door_without_bar", typical, {"door.1=game.cfg"}, "door.1: the value is CFG|DIRECTORY"},
+      {"door_comma", typical, {"door.1=a,b|c"}, "door.1: a comma cannot be stored"},
+      {"unknown_name", typical, {"colour=red"}, "colour: no setting of that name"},
+      {"missing_equals", typical, {"inbound"}, "inbound: NAME=VALUE is missing its ="},
+      {"role_not_a_role", typical, {"role=boss"}, "role: the role is NODE or HUB"},
+      {"role_not_the_end",
+       typical,
+       {"role=HUB"},
+       "role: the other settings leave the role NODE, not HUB"},
+      {"role_before_a_change",
+       IniBytes(HubRunLines()),
+       {"role=hub", "network-id=1"},
+       "role: the other settings leave the role NODE, not HUB"},
+      {"short_hub_directory",
+       typical,
+       {"hub-directory=c:\\"},
+       "hub-directory: a hub directory is longer than 3 characters, as a hub run's is"},
+      {"hub_directory_unwritable",
+       typical,
+       {"hub-directory=c:\\\"a,b"},
+       "hub-directory: code 26, or a double quote with a comma, cannot be stored"},
+      {"hub_door_on_a_node",
+       typical,
+       {"door.25=a|b"},
+       "door.25: this door is offered only on a hub: set hub-directory before it"},
+      {"hub_door_changed_on_a_node",
+       node_after_hub,
+       {"door.26=x|y"},
+       "door.26: this door is offered only on a hub: set hub-directory before it"},
+      {"hub_door_before_the_hub",
+       typical,
+       {"door.25=a|b", "hub-directory=c:\\hub"},
+       "door.25: this door is offered only on a hub: set hub-directory before it"},
+      {"last_door",
+       typical,
+       {"door.1="},
+       "door: at least one door must take part, as the door screen requires"},
+      {"good_then_bad",
+       typical,
+       {"inbound=d:\\ok", "outbound=c:\\a,b"},
+       "outbound: a comma cannot be stored"},
+      {"new_file_incomplete",
+       std::nullopt,
+       {"network-id=1", "door.1=a|b"},
+       ": there is no VELTRANE.INI yet, and a new one needs inbound, outbound, log-directory"},
+      {"new_file_without_id",
+       std::nullopt,
+       {"inbound=a", "outbound=b", "log-directory=c", "door.1=a|b"},
+       ": there is no VELTRANE.INI yet, and a new one needs network-id (or hub-directory)"},
+      {"new_file_without_door",
+       std::nullopt,
+       {"network-id=1", "inbound=a", "outbound=b", "log-directory=c"},
+       " door: at least one door must take part, as the door screen requires"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words;
+    for (const std::string& assignment : c.assignments) {
+      words.push_back("--set");
+      words.push_back(assignment);
+    }
+    const Outcome outcome = RunOptions(words, c.file, c.charset);
+    EXPECT_EQ(outcome.Result.Status, 2);
+    const std::string separator = c.error.starts_with(":") || c.error.starts_with(" ") ? "" : " ";
+    EXPECT_EQ(outcome.Result.Errors, "zelkora: --set" + separator + c.error + "\n");
+    EXPECT_FALSE(outcome.Result.ShowUsage);
+    EXPECT_EQ(outcome.Result.Output, "");
+    EXPECT_EQ(outcome.File, c.file) << "the file is untouched";
+  }
+}
+
+TEST(SettingsOptions, AnyOtherWordIsAUsageError) {
+  const std::vector<std::string> cases[] = {
+      {"--show", "--check"},
+      {"--check", "x"},
+      {"--set"},
+      {"--set", "inbound=a", "--show"},
+      {"c:\\hub", "--show"},
+      {"--set", "inbound=a", "--set"},
+  };
+  for (const auto& words : cases) {
+    SCOPED_TRACE(words.front() + " ... " + words.back());
+    EXPECT_TRUE(NamesSettingsOption(words));
+    const Outcome outcome = RunOptions(words, IniBytes(TypicalRunLines()));
+    EXPECT_EQ(outcome.Result.Status, 2);
+    EXPECT_TRUE(outcome.Result.ShowUsage);
+    EXPECT_TRUE(outcome.Result.Errors.starts_with("zelkora: ")) << outcome.Result.Errors;
+    EXPECT_EQ(outcome.Result.Errors.find('\n'), outcome.Result.Errors.size() - 1);
+    EXPECT_EQ(outcome.File, IniBytes(TypicalRunLines()));
+  }
+  EXPECT_FALSE(NamesSettingsOption(std::vector<std::string>{"c:\\hub", "--help"}));
+  EXPECT_FALSE(NamesSettingsOption(std::vector<std::string>{"--shows"}));
+}
+
+TEST(ShowOption, PrintsTheThirtyThreeSettingsInTheCharsetsText) {
+  SettingsImage lines = TypicalRunLines();
+  lines[8] = "LANTERN|\x82\x01.CFG|C:\\\xfb\\";
+  std::string expected =
+      "network-id=VELT123\nrole=NODE\ninbound=C:\\VELTIN\\\noutbound=C:\\VELTOUT\\\n"
+      "log-directory=C:\\UTILITY\\\nhub-directory=\ndoor.1=PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\\n"
+      "door.2=LANTERN|@.CFG|C:\\@\\\n";
+  for (int door = 3; door <= 27; ++door) expected += "door." + std::to_string(door) + "=\n";
+  auto with = [&](const std::string& cfg, const std::string& directory) {
+    std::string text = expected;
+    text.replace(text.find("|@."), 2, "|" + cfg);
+    text.replace(text.find("\\@\\"), 3, "\\" + directory + "\\");
+    return text;
+  };
+  const struct {
+    Charset charset;
+    std::string text;
+  } cases[] = {
+      {Charset::Utf8, with("\xc3\xa9\xe2\x98\xba", "\xe2\x88\x9a")},
+      {Charset::Cp437, with("\x82\x01", "\xfb")},
+      {Charset::Ascii, with("??", "*")},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunOptions({"--show"}, IniBytes(lines), c.charset);
+    EXPECT_EQ(outcome.Result.Status, 0);
+    EXPECT_EQ(outcome.Result.Output, c.text);
+    EXPECT_EQ(outcome.Result.Errors, "");
+  }
+  std::string empty;
+  for (int line = 1; line <= SettingsLineCount; ++line) empty += SettingName(line) + "=\n";
+  const Outcome none = RunOptions({"--show"}, std::nullopt);
+  EXPECT_EQ(none.Result.Status, 0);
+  EXPECT_EQ(none.Result.Output, empty);
+  EXPECT_EQ(none.File, std::nullopt);
+}
+
+// A file a run cannot read stops --show and --set as it stops a run: the report, status 255.
+TEST(SettingsOptions, AFileThatDoesNotReadStopsWithTheRunsReport) {
+  const std::string short_file = Lines(30);
+  for (const auto& words : {std::vector<std::string>{"--show"}, SetWords({"inbound=a"})}) {
+    const Outcome outcome = RunOptions(words, short_file);
+    EXPECT_EQ(outcome.Result.Status, 255);
+    EXPECT_TRUE(
+        outcome.Result.Errors.starts_with("Input past end of file in module ZELKORA  at address "))
+        << outcome.Result.Errors;
+    EXPECT_EQ(outcome.Result.Errors.find('\n'), outcome.Result.Errors.size() - 1);
+    EXPECT_EQ(outcome.Result.Output, "");
+    EXPECT_EQ(outcome.File, short_file);
+  }
+}
+
+TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
+  const std::string before = IniBytes(TypicalRunLines());
+  const std::vector<std::string> words = SetWords({"inbound=d:\\new"});
+  {
+    MemoryFileSystem files(before);
+    ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files).Status, 0);
+    ASSERT_NE(files.File(), before);
+  }
+  // Every step of the save that can fail, one at a time.
+  MemoryFileSystem probe(before);
+  RunSettingsOptions(words, Charset::Utf8, probe);
+  int failures = 0;
+  for (int step = 1; step <= probe.StepCount(); ++step) {
+    if (!probe.Steps()[step - 1].starts_with("Write")) continue;
+    SCOPED_TRACE(probe.Steps()[step - 1]);
+    MemoryFileSystem files(before);
+    files.FailStep(step, ENOSPC);
+    const OptionsResult result = RunSettingsOptions(words, Charset::Utf8, files);
+    EXPECT_EQ(result.Status, 255);
+    EXPECT_TRUE(result.Errors.starts_with("Disk full in module ZELKORA  at address "))
+        << result.Errors;
+    EXPECT_EQ(files.File(), before);
+    EXPECT_EQ(files.Names().size(), 1u);
+    ++failures;
+  }
+  EXPECT_GT(failures, 0);
+  // A read-only file, as for a run: error 75, unchanged.
+  MemoryFileSystem read_only;
+  read_only.SetFile(before, 0444);
+  const OptionsResult result = RunSettingsOptions(words, Charset::Utf8, read_only);
+  EXPECT_EQ(result.Status, 255);
+  EXPECT_TRUE(result.Errors.starts_with("Path/File access error in module ZELKORA"))
+      << result.Errors;
+  EXPECT_EQ(read_only.File(), before);
+}
+
+// What --show prints, given back as --set words, writes the same file: over the file itself,
+// and into an empty directory (but for a node that keeps a hub's doors 25 to 27, which a new
+// node cannot fill). In UTF-8 and in code page 437 mode.
+TEST(SettingsOptions, ShowGivenBackToSetWritesTheSameFile) {
+  SettingsImage letters = TypicalRunLines();
+  letters[4] = "C:\\\x82\x01\xfb\\";
+  letters[9] = "SPELBOX|A|B|C:\\\"D\\";
+  SettingsImage quoted_hub = HubRunLines();
+  quoted_hub[6] = "\"Q\" C\\";
+  SettingsImage comma_hub = HubWithDoors();
+  comma_hub[6] = "C:\\A,B\\";
+  quoted_hub[10] = "RUBYW|R|\\";
+  const std::pair<const char*, SettingsImage> files[] = {
+      {"typical", TypicalRunLines()},     {"hub", HubWithDoors()},
+      {"node_after_hub", NodeAfterHub()}, {"letters", letters},
+      {"quoted_hub", quoted_hub},         {"comma_hub", comma_hub}};
+  for (const auto& [name, lines] : files) {
+    for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
+      SCOPED_TRACE(std::string(name) + (charset == Charset::Utf8 ? " utf8" : " cp437"));
+      MemoryFileSystem original;
+      SetupState state;
+      state.SettingsLines = lines;
+      SaveSettings(state, original);
+      const std::string bytes = *original.File();
+      const Outcome shown = RunOptions({"--show"}, bytes, charset);
+      ASSERT_EQ(shown.Result.Status, 0);
+      const std::vector<std::string> words = SetWordsOfShown(shown.Result.Output);
+      ASSERT_EQ(words.size(), 66u);
+      for (const std::optional<std::string>& start :
+           {std::optional(bytes), std::optional<std::string>()}) {
+        if (!start && std::string_view(name) == "node_after_hub") {
+          const Outcome refused = RunOptions(words, start, charset);
+          EXPECT_EQ(refused.Result.Status, 2);
+          EXPECT_EQ(refused.Result.Errors.find("zelkora: --set door.26: "), 0u);
+          continue;
+        }
+        const Outcome set = RunOptions(words, start, charset);
+        EXPECT_EQ(set.Result.Status, 0) << set.Result.Errors;
+        EXPECT_EQ(set.File, bytes);
+      }
+    }
+  }
+}
+
+// The script that broke on its second run: the same --set twice gives the same file.
+TEST(SetOption, TheSameSetTwiceGivesTheSameFile) {
+  const std::vector<std::string> words =
+      SetWords({"network-id=123", "inbound=c:\\veltin", "outbound=c:\\veltout",
+                "log-directory=c:\\utility", "door.1=game.cfg|c:\\doors\\game"});
+  MemoryFileSystem files;
+  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files).Status, 0);
+  EXPECT_EQ(files.File(), IniBytes(TypicalRunLines())) << "the typical first run's file";
+  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files).Status, 0);
+  EXPECT_EQ(files.File(), IniBytes(TypicalRunLines()));
+}
+
+std::string Report(std::initializer_list<std::pair<int, std::string>> findings) {
+  std::string text;
+  for (const auto& [line, finding] : findings) {
+    text += "VELTRANE.INI:" + std::to_string(line) + ": " + finding + "\n";
+  }
+  return text;
+}
+
+// The typical file with line `line` (1 to 33) replaced by `text`, which brings its own line end.
+std::string TypicalWith(int line, const std::string& text) {
+  std::string bytes;
+  for (int n = 1; n <= SettingsLineCount; ++n) {
+    bytes += n == line ? text : TypicalRunLines()[n] + "\r\n";
+  }
+  return bytes;
+}
+
+TEST(CheckOption, ReportsEachPlaceWhereTheFileDiffersFromARunsFile) {
+  const std::string typical = IniBytes(TypicalRunLines());
+  const std::string hub = IniBytes(HubWithDoors());
+  const std::string runs_past = ": the values after it move to other settings lines";
+  const std::string shifted = "reading runs past this line at ";
+  std::string lf_only = typical;
+  for (std::size_t at; (at = lf_only.find("\r\n")) != std::string::npos;) lf_only.erase(at, 1);
+  struct {
+    const char* name;
+    std::string file;
+    std::string report;
+  } cases[] = {
+      {"clean", typical, ""},
+      {"clean_with_a_final_byte_26", typical + "\x1a", ""},
+      {"comma_on_line_3", TypicalWith(3, "C:\\VELT,IN\\\r\n"),
+       Report({{3, shifted + "a comma outside double quotes" + runs_past},
+               {3, "inbound does not end in a backslash"},
+               {5, "hub-directory is set on a node"},
+               {7, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
+               {33, "data after the 33rd value (the next save drops it)"}})},
+      {"stray_cr_on_line_4", TypicalWith(4, "C:\\VELT\rOUT\\\r\n"),
+       Report({{4, shifted + "a CR without its LF" + runs_past},
+               {4, "outbound does not end in a backslash"},
+               {5, "hub-directory is set on a node"},
+               {7, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
+               {33, "data after the 33rd value (the next save drops it)"}})},
+      {"leading_quote_on_line_5", TypicalWith(5, "\"C:\\UTILITY\\\r\n"),
+       Report({{5, shifted + "a double quote" + runs_past},
+               {33, "the data ends after 5 of 33 values (a run stops: Input past end of file)"}})},
+      {"lf_dropping_a_cr", TypicalWith(1, "VELT123\n\r\n"),
+       Report({{1, shifted + "an LF without a CR before it" + runs_past},
+               {1, "a line ends in LF alone, not CR LF (the reader takes such lines as one)"},
+               {33, "the data ends after 32 of 33 values (a run stops: Input past end of file)"}})},
+      {"lf_only", lf_only,
+       Report({{1, "the data ends after 1 of 33 values (a run stops: Input past end of file)"},
+               {1, "a line ends in LF alone, not CR LF (the reader takes such lines as one)"},
+               {1, "the last line does not end in CR LF"}})},
+      {"short", Lines(30, "X\\"),
+       Report({{30, "the data ends after 30 of 33 values (a run stops: Input past end of file)"}})},
+      {"empty", "",
+       Report({{1, "the data ends after 0 of 33 values (a run stops: Input past end of file)"}})},
+      {"after_the_33rd", typical + "extra\r\n",
+       Report({{34, "data after the 33rd value (the next save drops it)"}})},
+      {"byte_26_before_the_end", typical + "\x1a" + "junk",
+       Report({{34, "a byte 26 before the end of the file (the reader stops there)"}})},
+      {"nul", TypicalWith(7, std::string("PEBBLPY|GAME.CFG|C:\\DO\0ORS\\GAME\\\r\n", 34)),
+       Report({{7, "a NUL byte (the reader drops it)"}})},
+      {"no_crlf_at_the_end", hub.substr(0, hub.size() - 2),
+       Report({{33, "the last line does not end in CR LF"}})},
+      {"settings",
+       IniBytes(Changed(TypicalRunLines(), {{1, ""},
+                                            {2, "BOSS"},
+                                            {3, ""},
+                                            {4, "C:\\OUT"},
+                                            {6, "C:\\HUB\\"},
+                                            {8, "GARBAGE"},
+                                            {9, "PEBBLPY|A|B\\"},
+                                            {10, "RUBYW|NOBAR\\"},
+                                            {31, "SCRNDRW|A|B\\"}})),
+       Report({{1, "network-id is empty"},
+               {2, "role is neither NODE nor HUB"},
+               {3, "inbound is empty"},
+               {4, "outbound does not end in a backslash"},
+               {6, "hub-directory is set on a node"},
+               {8, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
+               {9, "door.3 is not SPELBOX|CFG|DIRECTORY\\"},
+               {10, "door.4 is not RUBYW|CFG|DIRECTORY\\"}})},
+      {"short_hub_directory", IniBytes(Changed(HubRunLines(), {{6, "AB\\"}, {7, "PEBBLPY|A|B\\"}})),
+       Report({{6, "hub-directory is not a hub run's: more than 3 characters and a backslash"}})},
+      {"empty_hub_directory", IniBytes(Changed(HubRunLines(), {{6, ""}, {7, "PEBBLPY|A|B\\"}})),
+       Report({{6, "hub-directory is empty on a hub"}})},
+      {"no_door", IniBytes(Changed(TypicalRunLines(), {{7, ""}})),
+       Report({{7, "no door takes part (a run keeps at least one)"}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunOptions({"--check"}, c.file);
+    EXPECT_EQ(outcome.Result.Output, c.report);
+    EXPECT_EQ(outcome.Result.Status, c.report.empty() ? 0 : 1);
+    EXPECT_EQ(outcome.Result.Errors, "");
+    EXPECT_EQ(outcome.File, c.file) << "checking changes nothing";
+  }
+}
+
+TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
+  const std::vector<std::string> CheckWords = {"--check"};
+  const Outcome none = RunOptions({"--check"}, std::nullopt);
+  EXPECT_EQ(none.Result.Status, 1);
+  EXPECT_EQ(none.Result.Output, "VELTRANE.INI: no such file\n");
+  EXPECT_EQ(none.File, std::nullopt);
+
+  // A file read in many pieces finds the same as one read at once.
+  const std::string comma = TypicalWith(3, "C:\\VELT,IN\\\r\n") + "x\x1ay";
+  MemoryFileSystem whole(comma);
+  const OptionsResult once = RunSettingsOptions(CheckWords, Charset::Utf8, whole);
+  MemoryFileSystem pieces(comma);
+  pieces.SetReadLimit(1);
+  EXPECT_EQ(RunSettingsOptions(CheckWords, Charset::Utf8, pieces).Output, once.Output);
+
+  MemoryFileSystem probe(IniBytes(TypicalRunLines()));
+  RunSettingsOptions(CheckWords, Charset::Utf8, probe);
+  int read_step = 0;
+  for (int step = 1; step <= probe.StepCount() && read_step == 0; ++step) {
+    if (probe.Steps()[step - 1].starts_with("Read")) read_step = step;
+  }
+  ASSERT_NE(read_step, 0);
+  MemoryFileSystem failing(IniBytes(TypicalRunLines()));
+  failing.FailStep(read_step, EIO);
+  const OptionsResult result = RunSettingsOptions(CheckWords, Charset::Utf8, failing);
+  EXPECT_EQ(result.Status, 255);
+  EXPECT_TRUE(result.Errors.starts_with("Device I/O error in module ZELKORA")) << result.Errors;
+  EXPECT_EQ(result.Output, "");
+}
+
+}  // namespace
+}  // namespace zelkora

@@ -86,13 +86,27 @@ void Console::Flush() {
       } else {
         // A paint from nothing known starts with one ED, which also blanks what lies
         // outside the 80 x 25 cells of a larger window.
-        bytes += RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows, abilities_);
+        if (!shape_asked_) {
+          // Before the frame sets a shape of its own. The answers come back among the keys;
+          // nothing waits for them here.
+          shape_asked_ = true;
+          const std::string_view question = terminal_.AskCursorShape();
+          if (!question.empty()) keyboard_.AwaitAnswers();
+          bytes += question;
+        }
+        const bool larger = size.Rows > ScreenRows || size.Columns > ScreenColumns;
+        bytes +=
+            RenderChanges(Screen, shown_, terminal_.Glyphs(), visible_rows, abilities_, larger);
+        if (shown_.Shape != CursorShape::Hidden && !shape_changed_) {
+          shape_changed_ = true;
+          terminal_.ShapeChanged();
+        }
       }
     }
   }
   bytes.append(static_cast<std::size_t>(Screen.TakeBells()), '\a');
   // Kept before the write: a signal that ends the run once the frame is out must find it.
-  std::string end = EndSequence();
+  std::string end = EndSequence(true);
   if (end != kept_end_) {
     kept_end_ = end;
     terminal_.KeepEndSequence(kept_end_);
@@ -104,7 +118,7 @@ void Console::AppendTooSmall(std::string& bytes, TerminalSize size) {
   if (!too_small_) {
     // Drawn with explicit sequences: the cell model cannot be shown at this size.
     bytes += "\x1b[?25l";
-    bytes += ColoursSequence(7, 0, terminal_.Glyphs());
+    bytes += ColoursSequence(7, 0, terminal_.Glyphs(), abilities_.Monochrome);
     bytes += "\x1b[2J";
     std::vector<std::string> lines = WrapNotice(TooSmallNotice, size.Columns);
     // Leave a row below it for an end's text and the shell.
@@ -240,7 +254,7 @@ void Console::PlainLineEnd() {
   end_text_ += '\n';
 }
 
-std::string Console::EndSequence() const {
+std::string Console::EndSequence(bool fresh_line) const {
   std::string out;
   // A console of cells has its cursor and colours where the model has them already.
   if (!Screen.TakenOver() || terminal_.PaintsCells()) return out;
@@ -250,6 +264,18 @@ std::string Console::EndSequence() const {
   } else {
     const int visible_rows = VisibleRows(window_rows_);
     const int row = std::clamp(Screen.Row(), 1, visible_rows);
+    if (fresh_line) {
+      // The colours first: a scroll fills the new row in them, as the shell then writes.
+      out += ColoursSequence(Screen.Foreground(), Screen.Background(), terminal_.Glyphs(),
+                             abilities_.Monochrome);
+      if (row < window_rows_) {
+        AppendPosition(out, row + 1, 1);
+      } else {
+        AppendPosition(out, row, 1);
+        out += "\r\n";
+      }
+      return out;
+    }
     if (!Screen.WrapPending()) {
       AppendPosition(out, row, std::clamp(Screen.Column(), 1, ScreenColumns));
     } else if (row < window_rows_) {
@@ -259,7 +285,8 @@ std::string Console::EndSequence() const {
       out += "\r\n";
     }
   }
-  out += ColoursSequence(Screen.Foreground(), Screen.Background(), terminal_.Glyphs());
+  out += ColoursSequence(Screen.Foreground(), Screen.Background(), terminal_.Glyphs(),
+                         abilities_.Monochrome);
   return out;
 }
 

@@ -65,7 +65,9 @@ class Console {
   void PlainLineEnd();
   // What the process leaves behind: the cursor where the model has it (or on a clean line
   // below the notice) and the model's colours in force; nothing before the takeover.
-  std::string EndSequence() const;
+  // fresh_line (an end by a signal, whose shell prints a message): the cursor at column 1
+  // of the row below the model's cursor instead, the screen scrolled up a row on the last.
+  std::string EndSequence(bool fresh_line = false) const;
 
   Terminal& Io() { return terminal_; }
 
@@ -93,6 +95,8 @@ class Console {
   int plain_row_ = 1;  // the terminal's cursor below the notice
   int plain_column_ = 1;
   std::string kept_end_;  // last handed to Terminal::KeepEndSequence
+  bool shape_asked_ = false;
+  bool shape_changed_ = false;
 };
 
 }  // namespace zelkora

@@ -95,6 +95,19 @@ void Keyboard::Take(const std::string& bytes) {
 
 void Keyboard::Drain() {
   while (std::optional<KeyPress> key = decoder_.Next()) queue_.push_back(*key);
+  while (std::optional<TerminalAnswer> answer = decoder_.NextAnswer()) {
+    switch (answer->Answered) {
+      case TerminalAnswer::Kind::Shape:
+        terminal_.CursorShapeAnswered(answer->Shape);
+        break;
+      case TerminalAnswer::Kind::NoShape:
+        terminal_.CursorShapeAnswered(std::nullopt);
+        break;
+      case TerminalAnswer::Kind::Attributes:
+        terminal_.AttributesAnswered();
+        break;
+    }
+  }
 }
 
 void Keyboard::Ended() {

@@ -46,6 +46,9 @@ class Keyboard {
   void Clear();
   // The input has ended and every key before the end has been queued.
   bool AtEnd() const { return at_end_; }
+  // The terminal was asked for its cursor shape: its answers are taken from among the keys
+  // and handed to the terminal.
+  void AwaitAnswers() { decoder_.AwaitAnswers(); }
 
  private:
   // Terminal::Read, or ReadKeys for a console that reports keys: those go to the queue.

@@ -169,6 +169,7 @@ class PtySession {
     std::string_view got(buffer, static_cast<std::size_t>(n));
     if (keep_raw_) raw_.append(got);
     scanner_.Feed(got, text_);
+    AnswerAttributes(got);
     return true;
   }
 
@@ -215,6 +216,19 @@ class PtySession {
 
   void KeepRaw(bool on) { keep_raw_ = on; }
 
+  // A terminal answers the device attributes request (CSI c) at once, as every terminal
+  // does: the program's end would otherwise wait its second for the answer.
+  void AnswerAttributes(std::string_view got) {
+    std::string seen = request_tail_;
+    seen.append(got);
+    for (std::size_t at = seen.find("\x1b[c"); at != std::string::npos;
+         at = seen.find("\x1b[c", at + 3)) {
+      Type("\x1b[?62;22c");
+    }
+    const std::size_t keep = std::min<std::size_t>(seen.size(), 2);
+    request_tail_ = seen.substr(seen.size() - keep);
+  }
+
   // Types keys until the program ends: a key wait drops what was typed before its pause.
   std::optional<int> EndWith(std::string_view keys, int timeout_ms, rusage* usage = nullptr) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
@@ -249,6 +263,7 @@ class PtySession {
   std::size_t bytes_ = 0;
   std::string raw_;
   std::string text_;
+  std::string request_tail_;  // the last bytes read, in which a request may have begun
   GlyphScanner scanner_;
 };
 

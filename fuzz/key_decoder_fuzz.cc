@@ -77,7 +77,11 @@ std::vector<KeyPress> Decode(KeyDecoder& decoder, const std::uint8_t* data, std:
   expire();
   FuzzCheck(!decoder.Next().has_value(), "a key left after the queue was drained");
   FuzzCheck(keys.size() <= bytes_fed, "more keys than bytes fed");
-  FuzzCheck(bytes_fed == 0 || !keys.empty(), "bytes fed without any key coming out");
+  // A device attributes answer (CSI ? ... c) is taken whole and is no key.
+  std::size_t answers = 0;
+  while (decoder.NextAnswer()) ++answers;
+  FuzzCheck(bytes_fed == 0 || !keys.empty() || answers > 0,
+            "bytes fed without any key or answer coming out");
   return keys;
 }
 

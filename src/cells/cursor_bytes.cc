@@ -11,8 +11,15 @@ std::string_view CursorShapeBytes(CursorShape shape, const TerminalAbilities& ab
 }
 
 std::string_view CursorNormalBytes(const TerminalAbilities& abilities) {
-  // CSI 0 SP q, not terminfo's Se, which sets a steady block on xterm.
-  return abilities.LinuxConsole ? "\x1b[0 q\x1b[?0c" : "\x1b[0 q";
+  if (abilities.LinuxConsole) return "\x1b[?0c";
+  if (!abilities.CursorStyle) return {};
+  // CSI 0 SP q, not terminfo's Se, which sets a steady block on xterm; most terminals read
+  // 0 as the user's own shape, xterm as a blinking block.
+  return "\x1b[0 q";
+}
+
+std::string CursorReportedBytes(std::string_view shape) {
+  return "\x1b[" + std::string(shape) + " q";
 }
 
 }  // namespace zelkora

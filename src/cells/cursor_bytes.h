@@ -3,6 +3,7 @@
 #ifndef ZELKORA_CELLS_CURSOR_BYTES_H_
 #define ZELKORA_CELLS_CURSOR_BYTES_H_
 
+#include <string>
 #include <string_view>
 
 #include "cells/terminal_abilities.h"
@@ -14,8 +15,15 @@ namespace zelkora {
 // PC's half block) for insert; the Linux console's CSI ?2c and ?4c instead; nothing for a
 // terminal without either. Hidden gives nothing: visibility is sent apart.
 std::string_view CursorShapeBytes(CursorShape shape, const TerminalAbilities& abilities);
-// The terminal's normal shape: CSI 0 SP q, and CSI ?0c on the Linux console.
+// The terminal's normal shape where it could not say its own: CSI 0 SP q where DECSCUSR
+// exists, CSI ?0c alone on the Linux console, nothing for a terminal without either.
 std::string_view CursorNormalBytes(const TerminalAbilities& abilities);
+// DECSCUSR with the parameter the terminal reported for its shape (digits).
+std::string CursorReportedBytes(std::string_view shape);
+
+// The question for the terminal's cursor shape (DECRQSS for DECSCUSR), and the Primary
+// Device Attributes request after it, which every terminal answers, in that order.
+inline constexpr std::string_view CursorShapeQuery = "\x1bP$q q\x1b\\\x1b[c";
 
 }  // namespace zelkora
 

@@ -62,6 +62,7 @@ constexpr std::array<KeyPress, 32> ControlKeys = {
 
 // The xterm modifier parameter is 1 plus Shift 1, Alt 2, Ctrl 4, Meta 8.
 constexpr int NoModifier = 1;
+constexpr int ShiftModifier = 2;
 constexpr int CtrlModifier = 5;
 
 // A key named by the final letter of CSI 1;m X or SS3 X, and its Ctrl form.
@@ -78,7 +79,8 @@ constexpr LetterKey CsiLetters[] = {
     {'D', Plain(Key::Left), Plain(Key::CtrlLeft)},    // all; Ctrl: xterm, VTE, tmux
     {'H', Plain(Key::Home), NoMeaning},               // xterm, VTE, SyncTERM
     {'F', Plain(Key::End), Plain(Key::CtrlEnd)},      // xterm, VTE
-    {'K', Plain(Key::End), NoMeaning},                // SyncTERM
+    {'K', Plain(Key::End), NoMeaning},                // SyncTERM; st's Shift-End
+    {'J', Plain(Key::CtrlEnd), NoMeaning},            // st
     {'@', Plain(Key::Ins), NoMeaning},                // SyncTERM
     {'P', FunctionKey(1), NoMeaning},                 // modified F1: xterm
     {'Q', FunctionKey(2), NoMeaning},
@@ -92,6 +94,9 @@ constexpr LetterKey Ss3Letters[] = {
     // In normal cursor-key mode only PuTTY sends SS3 C / D: for its Ctrl-arrows.
     {'C', Plain(Key::CtrlRight), Plain(Key::CtrlRight)},
     {'D', Plain(Key::CtrlLeft), Plain(Key::CtrlLeft)},
+    // rxvt: Ctrl-Right and Ctrl-Left (Ctrl-Up and Ctrl-Down, a and b, have no meaning).
+    {'c', Plain(Key::CtrlRight), NoMeaning},
+    {'d', Plain(Key::CtrlLeft), NoMeaning},
     {'H', Plain(Key::Home), NoMeaning},  // application cursor mode left on
     {'F', Plain(Key::End), Plain(Key::CtrlEnd)},
     {'w', Plain(Key::End), NoMeaning},    // PuTTY in rxvt mode
@@ -171,10 +176,14 @@ KeyPress LookupCsi(std::string_view bytes, char final_byte) {
   if (!numbers || numbers->size() > 2) return NoMeaning;
   int first = numbers->empty() ? -1 : (*numbers)[0];
   int modifier = numbers->size() < 2 || (*numbers)[1] < 0 ? NoModifier : (*numbers)[1];
-  if (final_byte == '~' || final_byte == '^') {
-    if (final_byte == '^') {
+  // st's Del and Ins, with the keypad in normal mode.
+  if (final_byte == 'P' && numbers->empty()) return Plain(Key::Del);
+  if (final_byte == 'h') return *numbers == std::vector<int>{4} ? Plain(Key::Ins) : NoMeaning;
+  // rxvt ends a key's number in ^ for Ctrl and in $ for Shift.
+  if (final_byte == '~' || final_byte == '^' || final_byte == '$') {
+    if (final_byte != '~') {
       if (modifier != NoModifier) return NoMeaning;
-      modifier = CtrlModifier;
+      modifier = final_byte == '^' ? CtrlModifier : ShiftModifier;
     }
     for (const TildeKey& entry : TildeKeys) {
       if (entry.Number == first) return Modified(entry.Unmodified, entry.Ctrl, modifier);
@@ -231,6 +240,13 @@ void KeyDecoder::Feed(std::uint8_t byte) {
   }
 }
 
+std::optional<TerminalAnswer> KeyDecoder::NextAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  TerminalAnswer answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
 std::optional<KeyPress> KeyDecoder::Next() {
   if (ready_.empty()) return std::nullopt;
   KeyPress key = ready_.front();
@@ -252,6 +268,10 @@ void KeyDecoder::Expire() {
     case State::Skip:
       state_ = State::Ground;
       break;
+    case State::Attributes:
+    case State::Report:
+    case State::ReportEnd:
+      break;  // the rest of an answer is on its way: it is never a key
     default:
       Finish(NoMeaning);
       break;
@@ -264,6 +284,7 @@ void KeyDecoder::Reset() {
   sequence_.clear();
   length_ = 0;
   ready_.clear();
+  answers_.clear();
 }
 
 void KeyDecoder::Ground(std::uint8_t byte) {
@@ -327,6 +348,15 @@ void KeyDecoder::Sequence(std::uint8_t byte) {
     case State::Skip:
       Skip(byte);
       break;
+    case State::Attributes:
+      Attributes(byte);
+      break;
+    case State::Report:
+      Report(byte);
+      break;
+    case State::ReportEnd:
+      ReportEnd(byte);
+      break;
     default:  // Csi, Ss3
       Parameters(byte);
       break;
@@ -338,6 +368,8 @@ void KeyDecoder::Escape(std::uint8_t byte) {
     state_ = State::Csi;
   } else if (byte == 'O') {
     state_ = State::Ss3;
+  } else if (byte == 'P' && shape_awaited_ && !alt_) {
+    state_ = State::Report;
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else {
@@ -388,6 +420,12 @@ void KeyDecoder::Skip(std::uint8_t byte) {
 void KeyDecoder::Parameters(std::uint8_t byte) {
   if (state_ == State::Csi && sequence_.empty() && byte == '[') {
     state_ = State::LinuxFunction;
+  } else if (state_ == State::Csi && sequence_.empty() && byte == '?') {
+    state_ = State::Attributes;  // no key starts CSI ?: an answer
+    alt_ = false;
+  } else if (state_ == State::Csi && byte == '$' && !sequence_.empty()) {
+    // rxvt's Shift forms end in $ after the key's number (ESC [ 7 $): the sequence ends here.
+    Finish(LookupCsi(sequence_, '$'));
   } else if (IsParameterOrIntermediate(byte)) {
     if (length_ > MaxSequenceBytes) {
       Finish(NoMeaning);
@@ -402,6 +440,68 @@ void KeyDecoder::Parameters(std::uint8_t byte) {
   } else {
     Broken(byte);
   }
+}
+
+// CSI ? ... c, the device attributes, however long its list; any other final makes the
+// sequence an unknown key, as before its ?.
+void KeyDecoder::Attributes(std::uint8_t byte) {
+  if (IsParameterOrIntermediate(byte)) return;
+  if (byte == 'c') {
+    state_ = State::Ground;
+    length_ = 0;
+    shape_awaited_ = false;  // the shape's answer comes first, or not at all
+    Answer({TerminalAnswer::Kind::Attributes, {}});
+  } else if (IsFinal(byte)) {
+    Finish(NoMeaning);
+  } else {
+    Broken(byte);
+  }
+}
+
+// ESC P ... ESC \, the cursor shape's report. One longer than any report is none (an
+// Alt-Shift-P typed before the answer came): the keys from here on are keys again.
+void KeyDecoder::Report(std::uint8_t byte) {
+  if (byte == Esc) {
+    state_ = State::ReportEnd;
+  } else if (sequence_.size() < MaxSequenceBytes) {
+    sequence_.push_back(static_cast<char>(byte));
+  } else {
+    sequence_.clear();
+    state_ = State::Ground;
+    length_ = 0;
+    Answer({TerminalAnswer::Kind::NoShape, {}});
+    Feed(byte);
+  }
+}
+
+void KeyDecoder::ReportEnd(std::uint8_t byte) {
+  std::string_view text = sequence_;
+  TerminalAnswer answer{TerminalAnswer::Kind::NoShape, {}};
+  // "1$r" Ps " q": the shape; anything else (the refusal "0$r") says there is none.
+  constexpr std::string_view Valid = "1$r";
+  constexpr std::string_view Final = " q";
+  if (byte == '\\' && text.size() > Valid.size() + Final.size() &&
+      text.substr(0, Valid.size()) == Valid && text.substr(text.size() - Final.size()) == Final) {
+    std::string_view shape = text.substr(Valid.size(), text.size() - Valid.size() - Final.size());
+    if (shape.size() <= 2 && shape.find_first_not_of("0123456789") == std::string_view::npos) {
+      answer = {TerminalAnswer::Kind::Shape, std::string(shape)};
+    }
+  }
+  shape_awaited_ = false;
+  sequence_.clear();
+  state_ = State::Ground;
+  length_ = 0;
+  Answer(answer);
+  if (byte != '\\') {
+    // Not the string's end: the ESC starts whatever comes next.
+    state_ = State::Escape;
+    length_ = 1;
+    Sequence(byte);
+  }
+}
+
+void KeyDecoder::Answer(TerminalAnswer answer) {
+  answers_.push_back(std::move(answer));
 }
 
 void KeyDecoder::Finish(KeyPress key) {

@@ -2,7 +2,9 @@
 // PuTTY and SyncTERM forms, UTF-8 text mapped back to code page 437. Time is the caller's:
 // after an Esc with nothing behind it, the caller waits briefly and then calls Expire.
 // Every byte fed ends up in exactly one key (or in the sequence being collected): an unknown
-// or broken sequence is one NoMeaning key, never text.
+// or broken sequence is one NoMeaning key, never text. The terminal's answers to the
+// program's questions (its cursor shape, its device attributes) are no keys: they are taken
+// whole wherever they fall among the keys, and come out through NextAnswer.
 #ifndef ZELKORA_CELLS_KEY_DECODER_H_
 #define ZELKORA_CELLS_KEY_DECODER_H_
 
@@ -25,6 +27,18 @@ constexpr std::size_t MaxSequenceBytes = 32;
 // it has no code).
 KeyPress KeyOfCharacter(char32_t cp);
 
+// One answer of the terminal.
+struct TerminalAnswer {
+  enum class Kind {
+    Shape,       // DECRQSS for DECSCUSR: ESC P 1 $ r Ps SP q ESC \ (Shape holds Ps)
+    NoShape,     // the terminal refused (ESC P 0 $ r ESC \), or said something else
+    Attributes,  // Primary Device Attributes: CSI ? ... c
+  };
+  Kind Answered = Kind::NoShape;
+  std::string Shape;
+  friend bool operator==(const TerminalAnswer&, const TerminalAnswer&) = default;
+};
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(Charset charset = Charset::Utf8);
@@ -34,12 +48,22 @@ class KeyDecoder {
   void Feed(std::uint8_t byte);
   // The next completed key, if any.
   std::optional<KeyPress> Next();
-  // True while a partial sequence or character waits for more bytes.
-  bool Pending() const { return state_ != State::Ground; }
+  // True while a partial key (sequence or character) waits for more bytes; never inside an
+  // answer, which no wait for a key may cut short.
+  bool Pending() const {
+    return state_ != State::Ground && state_ != State::Attributes && state_ != State::Report &&
+           state_ != State::ReportEnd;
+  }
   // Settles a partial sequence when no more bytes came: a lone Esc, or an unknown key.
   void Expire();
   // Forgets the partial sequence and every key not taken.
   void Reset();
+
+  // The cursor shape was asked for: until its answer (or the device attributes that follow
+  // it) comes, ESC P starts that answer instead of being Alt-Shift-P.
+  void AwaitAnswers() { shape_awaited_ = true; }
+  // The next answer taken, if any.
+  std::optional<TerminalAnswer> NextAnswer();
 
  private:
   enum class State {
@@ -51,6 +75,10 @@ class KeyDecoder {
     Ss3,            // ESC O and parameters
     Skip,           // an overlong sequence: drop the rest up to its final byte
     Utf8,           // inside a multi-byte character
+    // The terminal's answers: no key can be inside them, so no wait expires them.
+    Attributes,  // CSI ? and parameters: the device attributes, or an unknown key
+    Report,      // ESC P, awaited: up to ESC
+    ReportEnd,   // ESC inside it: ESC \ ends it
   };
 
   void Ground(std::uint8_t byte);
@@ -61,6 +89,10 @@ class KeyDecoder {
   void LinuxFunction(std::uint8_t byte);
   void Skip(std::uint8_t byte);
   void Parameters(std::uint8_t byte);  // Csi and Ss3
+  void Attributes(std::uint8_t byte);
+  void Report(std::uint8_t byte);
+  void ReportEnd(std::uint8_t byte);
+  void Answer(TerminalAnswer answer);
   void Utf8(std::uint8_t byte);
   void Finish(KeyPress key);
   void Broken(std::uint8_t interrupting_byte);
@@ -76,6 +108,8 @@ class KeyDecoder {
   std::uint8_t lowest_next_ = 0x80;  // range of the next continuation byte
   std::uint8_t highest_next_ = 0xBF;
   std::deque<KeyPress> ready_;
+  bool shape_awaited_ = false;
+  std::deque<TerminalAnswer> answers_;
 };
 
 }  // namespace zelkora

@@ -50,11 +50,16 @@ void AppendNumber(std::string& out, int number) {
 
 // What the terminal takes from a cell: its glyph and colours, blinking foregrounds 16 to 31
 // steady; code page 437 terminals (ANSI-BBS clients) have no bright backgrounds, so 8 to 15
-// fall back to 0 to 7 there.
-Cell LookOf(const Cell& cell, Charset charset) {
+// fall back to 0 to 7 there. Without colours a look has two pens of two values each: the
+// foreground 1 for bold (a bright one), the background 1 for reverse video (any but black).
+Cell LookOf(const Cell& cell, Charset charset, bool monochrome) {
   const std::uint8_t code = ShownCode(cell.Code, charset);
-  const auto fg = static_cast<std::uint8_t>(code == Blank ? 0 : cell.Fg & 15);
-  const auto bg = static_cast<std::uint8_t>(charset == Charset::Cp437 ? cell.Bg & 7 : cell.Bg & 15);
+  auto fg = static_cast<std::uint8_t>(code == Blank ? 0 : cell.Fg & 15);
+  auto bg = static_cast<std::uint8_t>(charset == Charset::Cp437 ? cell.Bg & 7 : cell.Bg & 15);
+  if (monochrome) {
+    fg = static_cast<std::uint8_t>(fg >= 8 ? 1 : 0);
+    bg = static_cast<std::uint8_t>(bg != 0 ? 1 : 0);
+  }
   return {code, fg, bg};
 }
 
@@ -73,8 +78,9 @@ int MostBlankIn(const Cells& looks, int top, int left, int bottom, int right) {
 }
 
 // The pen a glyph in these colours is drawn with (any glyph: a blank's would drop its fg).
-Cell GlyphLookOf(int fg, int bg, Charset charset) {
-  return LookOf(Cell{'x', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)}, charset);
+Cell GlyphLookOf(int fg, int bg, Charset charset, bool monochrome) {
+  return LookOf(Cell{'x', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)}, charset,
+                monochrome);
 }
 
 // The terminal's cursor and pen as the bytes so far leave them; 0 and -1 when unknown.
@@ -87,13 +93,19 @@ struct Head {
 
 // UTF-8 terminals: only the part of the pen that changed, 90-97 for bright foregrounds.
 // Code page 437 terminals: ANSI-BBS clients may lack 90-97 and SGR 22, so every change
-// restates the whole pen from a reset, with bold for the bright foregrounds.
-void AppendPen(Head& head, std::string& out, int fg, int bg, Charset charset) {
+// restates the whole pen from a reset, with bold for the bright foregrounds. Without
+// colours (a monochrome look, LookOf) the pen is restated from a reset too, with bold and
+// reverse video only.
+void AppendPen(Head& head, std::string& out, int fg, int bg, Charset charset, bool monochrome) {
   const bool fg_changed = head.Fg != fg;
   const bool bg_changed = head.Bg != bg;
   if (!fg_changed && !bg_changed) return;
   out += "\x1b[";
-  if (charset == Charset::Cp437) {
+  if (monochrome) {
+    out += '0';
+    if (fg != 0) out += ";1";
+    if (bg != 0) out += ";7";
+  } else if (charset == Charset::Cp437) {
     out += fg >= 8 ? "0;1;" : "0;";
     AppendNumber(out, 30 + AnsiColour(fg & 7));
     out += ';';
@@ -112,24 +124,38 @@ using RowCells = std::array<Cell, Columns>;
 
 class Encoder {
  public:
-  Encoder(const Cells& target, int rows, Charset charset, const TerminalAbilities& abilities)
+  Encoder(const Cells& target, int rows, Charset charset, const TerminalAbilities& abilities,
+          bool larger_window)
       : target_(target),
         rows_(rows),
         charset_(charset),
+        monochrome_(abilities.Monochrome),
+        larger_(larger_window),
         erase_(abilities.BackColourErase || charset == Charset::Cp437),
+        whole_erase_(erase_ && !larger_window),
         ech_(erase_ && abilities.EraseCharacters && charset != Charset::Cp437) {}
 
-  bool Erases() const { return erase_; }
+  // Whether ED and EL may erase in the screen's colours: only where they reach no cell
+  // outside the screen.
+  bool ErasesWhole() const { return whole_erase_; }
 
   // One ED in a pen whose background most blank cells have, after which shown holds blank
   // cells of it; without erasing in the current colours, shown is unknown and all is sent.
+  // In a window larger than the screen the ED blanks the cells outside it in the terminal's
+  // default colours (SGR 0), and the screen's own cells are then sent one by one.
   void ClearAll(Head& head, Cells& shown, std::string& out) const {
-    if (!erase_) {
-      out += "\x1b[2J";  // blanks the window beyond the screen, in whatever colours
+    if (!whole_erase_) {
+      if (larger_) {
+        out += "\x1b[0m";
+        head.Fg = head.Bg = -1;
+      }
+      out += "\x1b[2J";  // without bce, in whatever colours the terminal erases in
       shown.fill(Cell{UnknownCode, 0, 0});
+      if (charset_ == Charset::Cp437) head.Row = head.Column = 0;
       return;
     }
-    const int bg = MostBlankBackground(1, 1, rows_, Columns);
+    // Reverse video need not survive an erase: without colours only plain cells are erased.
+    const int bg = monochrome_ ? 0 : MostBlankBackground(1, 1, rows_, Columns);
     BlankPen(head, out, bg, FirstForeground(bg));
     out += "\x1b[2J";
     shown.fill(Cell{Blank, 0, static_cast<std::uint8_t>(bg)});
@@ -148,13 +174,14 @@ class Encoder {
       int first = 0;
       while (shown_row[first] == target_row[first]) ++first;
       ++first;  // 1-based from here
-      if (!erase_) {
+      if (!whole_erase_) {
         EncodeRow(row, 0, 0, head, shown_row, out);
         continue;
       }
       // The trailing blanks of one background, from column tail on.
       int tail = Columns + 1;
-      if (target_row[Columns - 1].Code == Blank) {
+      if (target_row[Columns - 1].Code == Blank &&
+          (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
         const std::uint8_t bg = target_row[Columns - 1].Bg;
         while (tail > 1 && target_row[tail - 2].Code == Blank && target_row[tail - 2].Bg == bg) {
           --tail;
@@ -172,6 +199,7 @@ class Encoder {
         const Cell& cell = target_row[column - 1];
         if (cell.Code == Blank && !(shown_row[column - 1] == cell)) ++erasable[cell.Bg];
       }
+      if (monochrome_) std::fill(erasable.begin() + 1, erasable.end(), 0);
       const auto most = std::max_element(erasable.begin(), erasable.end());
       if (*most > 0) ways[count++] = {first, static_cast<int>(most - erasable.begin())};
       const int from = std::max(tail, first);
@@ -264,7 +292,7 @@ class Encoder {
   }
 
   void Pen(Head& head, std::string& out, int fg, int bg) const {
-    AppendPen(head, out, fg, bg, charset_);
+    AppendPen(head, out, fg, bg, charset_, monochrome_);
   }
 
  private:
@@ -331,7 +359,9 @@ class Encoder {
   // next glyph (ahead, -1 when none) comes along when that saves a change later.
   void BlankPen(Head& head, std::string& out, int bg, int ahead) const {
     if (head.Bg == bg) return;
-    if (charset_ == Charset::Cp437) {
+    if (monochrome_) {
+      Pen(head, out, ahead >= 0 ? ahead : head.Fg >= 0 ? head.Fg : 0, bg);
+    } else if (charset_ == Charset::Cp437) {
       Pen(head, out, ahead >= 0 ? ahead : head.Fg >= 0 ? head.Fg : 7, bg);
     } else if (ahead >= 0 && ahead != head.Fg) {
       Pen(head, out, ahead, bg);
@@ -405,6 +435,7 @@ class Encoder {
   bool EraseRun(int row, int& column, Head& head, Cell* shown_row, std::string& out) const {
     const Cell* target_row = TargetRow(row);
     const Cell blank = target_row[column - 1];
+    if (monochrome_ && blank.Bg != 0) return false;
     int last = column;  // the last changed cell of the run
     for (int next = column + 1; next <= Columns && target_row[next - 1] == blank; ++next) {
       if (!(shown_row[next - 1] == blank)) last = next;
@@ -431,7 +462,10 @@ class Encoder {
   const Cells& target_;
   int rows_;
   Charset charset_;
+  bool monochrome_;
+  bool larger_;
   bool erase_;
+  bool whole_erase_;
   bool ech_;
 };
 
@@ -442,11 +476,11 @@ std::uint8_t ShownCode(std::uint8_t code, Charset charset) {
   return static_cast<std::uint8_t>(GlyphBytes(code, charset).front());
 }
 
-std::string ColoursSequence(int fg, int bg, Charset charset) {
-  const Cell pen = GlyphLookOf(fg, bg, charset);
+std::string ColoursSequence(int fg, int bg, Charset charset, bool monochrome) {
+  const Cell pen = GlyphLookOf(fg, bg, charset, monochrome);
   std::string out;
   Head unknown;
-  AppendPen(unknown, out, pen.Fg, pen.Bg, charset);
+  AppendPen(unknown, out, pen.Fg, pen.Bg, charset, monochrome);
   return out;
 }
 
@@ -455,7 +489,7 @@ int MostBlankBackground(const TextScreen& screen, int rows, Charset charset) {
   Cells looks;
   for (int index = 0; index < rows * ScreenColumns; ++index) {
     looks[static_cast<std::size_t>(index)] =
-        LookOf(screen.AllCells()[static_cast<std::size_t>(index)], charset);
+        LookOf(screen.AllCells()[static_cast<std::size_t>(index)], charset, false);
   }
   return MostBlankIn(looks, 1, 1, rows, ScreenColumns);
 }
@@ -464,12 +498,13 @@ std::string PositionSequence(int row, int column) {
   return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
 }
 
-std::string NoticeClearSequence(Charset charset) {
-  return "\x1b[?25l" + ColoursSequence(7, 0, charset) + "\x1b[2J";
+std::string NoticeClearSequence(Charset charset, bool monochrome) {
+  return "\x1b[?25l" + ColoursSequence(7, 0, charset, monochrome) + "\x1b[2J";
 }
 
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
-                          int visible_rows, const TerminalAbilities& abilities) {
+                          int visible_rows, const TerminalAbilities& abilities,
+                          bool larger_window) {
   visible_rows = state.Begin(visible_rows);
   if (!state.Valid) {
     // Nothing is known: not the cursor, not the pen, not the cursor's looks either.
@@ -484,9 +519,9 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
   const Cells& cells = screen.AllCells();
   for (int index = 0; index < visible_rows * ScreenColumns; ++index) {
     target[static_cast<std::size_t>(index)] =
-        LookOf(cells[static_cast<std::size_t>(index)], charset);
+        LookOf(cells[static_cast<std::size_t>(index)], charset, abilities.Monochrome);
   }
-  const Encoder encoder(target, visible_rows, charset, abilities);
+  const Encoder encoder(target, visible_rows, charset, abilities, larger_window);
   std::string out;
   if (!state.Valid) out.reserve(4096);  // a whole paint: no growing on the way
 
@@ -514,7 +549,7 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
       Head cells_head = head;
       encoder.Rows(cells_head, state.Shown, cells_out);
       // A new screen is often cheaper as one ED and its glyphs.
-      if (encoder.Erases() && changed >= 2 * ScreenColumns) {
+      if (encoder.ErasesWhole() && changed >= 2 * ScreenColumns) {
         Cells cleared;
         std::string cleared_out;
         Head cleared_head = head;
@@ -538,7 +573,8 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
     encoder.Move(head, row, screen.Column(), &state.Shown[TextScreen::Index(row, 1)], out);
     // The answer being read echoes in the colours in force: sent now, its first glyph goes
     // out alone.
-    const Cell in_force = GlyphLookOf(screen.Foreground(), screen.Background(), charset);
+    const Cell in_force =
+        GlyphLookOf(screen.Foreground(), screen.Background(), charset, abilities.Monochrome);
     encoder.Pen(head, out, in_force.Fg, in_force.Bg);
     if (state.Shape != screen.Cursor) {
       out += CursorShapeBytes(screen.Cursor, abilities);

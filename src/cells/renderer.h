@@ -32,14 +32,19 @@ struct RenderState : ShownCells {
 
 // The bytes that bring the terminal from state to screen (cells of the first visible_rows
 // rows, then the cursor: placed and shown in its shape, or hidden), and updates state.
-// Painting everything starts with one ED, which also blanks the window beyond 80 x 25.
-// Erase commands inside the screen are used only where abilities.BackColourErase holds or
-// in code page 437 mode (BBS terminals erase in the current colours); ECH only where
-// abilities.EraseCharacters holds too, and never in code page 437 mode.
+// Painting everything starts with one ED, which also blanks the window beyond 80 x 25
+// (larger_window: in the terminal's default colours, SGR 0, and never again until the next
+// paint of everything). Erase commands inside the screen are used only where
+// abilities.BackColourErase holds or in code page 437 mode (BBS terminals erase in the
+// current colours), ED and EL only when the window is no larger than the screen; ECH only
+// where abilities.EraseCharacters holds too, and never in code page 437 mode. With
+// abilities.Monochrome no colour is sent: bright foregrounds are bold, cells on any
+// background but black reverse video, written as blanks and never erased.
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
-                          int visible_rows = 25, const TerminalAbilities& abilities = {});
+                          int visible_rows = 25, const TerminalAbilities& abilities = {},
+                          bool larger_window = false);
 // The pen fg on bg stated in full, as the renderer would send it from nothing known.
-std::string ColoursSequence(int fg, int bg, Charset charset);
+std::string ColoursSequence(int fg, int bg, Charset charset, bool monochrome = false);
 
 // The background that most blank cells of the first `rows` rows have, a blank being a cell
 // whose glyph shows as the blank 32 in this charset (ShownCode), the lowest on a tie; -1
@@ -50,7 +55,7 @@ int MostBlankBackground(const TextScreen& screen, int rows, Charset charset);
 std::string PositionSequence(int row, int column);
 // A window cleared for a notice: the cursor hidden, light grey on black, the whole window
 // erased in it (ED).
-std::string NoticeClearSequence(Charset charset);
+std::string NoticeClearSequence(Charset charset, bool monochrome = false);
 
 // The code page 437 code whose glyph the terminal shows for a cell's code: 0 shows as the
 // blank 32; in code page 437 mode the codes a BBS terminal may act on show a look-alike,

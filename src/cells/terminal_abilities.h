@@ -16,6 +16,10 @@ struct TerminalAbilities {
   bool CursorStyle = true;
   // The Linux console (TERM linux*): it ignores DECSCUSR and has CSI ? n c for shapes.
   bool LinuxConsole = false;
+  // A terminfo entry was read: the facts above are the entry's, not the defaults.
+  bool Described = false;
+  // No colour codes (an entry with fewer than 8 colours, or NO_COLOR): attributes instead.
+  bool Monochrome = false;
 };
 
 }  // namespace zelkora

@@ -8,8 +8,9 @@ namespace zelkora {
 ByteDisplay::ByteDisplay(Terminal& terminal)
     : terminal_(terminal), abilities_(terminal.Abilities()) {}
 
-void ByteDisplay::Show(const DisplayFrame& frame) {
+bool ByteDisplay::Show(const DisplayFrame& frame) {
   std::string bytes;
+  bool asked = false;
   if (frame.Screen.TakenOver()) {
     window_rows_ = frame.Window.Rows;
     window_columns_ = frame.Window.Columns;
@@ -17,20 +18,34 @@ void ByteDisplay::Show(const DisplayFrame& frame) {
       AppendNotice(bytes, frame);
     } else {
       if (notice_up_) Forget();
+      if (!shape_asked_) {
+        // Before the frame sets a shape of its own. The answers come back among the keys;
+        // nothing waits for them here.
+        shape_asked_ = true;
+        const std::string_view question = terminal_.AskCursorShape();
+        asked = !question.empty();
+        bytes += question;
+      }
       // A paint from nothing known starts with one ED, which also blanks what lies
       // outside the 80 x 25 cells of a larger window.
+      const bool larger = frame.Window.Rows > ScreenRows || frame.Window.Columns > ScreenColumns;
       bytes += RenderChanges(frame.Screen, shown_, terminal_.Glyphs(),
-                             VisibleRows(frame.Window.Rows), abilities_);
+                             VisibleRows(frame.Window.Rows), abilities_, larger);
+      if (shown_.Shape != CursorShape::Hidden && !shape_changed_) {
+        shape_changed_ = true;
+        terminal_.ShapeChanged();
+      }
     }
   }
   bytes.append(static_cast<std::size_t>(frame.Bells), '\a');
   // Kept before the write: a signal that ends the run once the frame is out must find it.
-  std::string end = EndSequence(frame.Screen);
+  std::string end = EndSequence(frame.Screen, true);
   if (end != kept_end_) {
     kept_end_ = end;
     terminal_.KeepEndSequence(kept_end_);
   }
   if (!bytes.empty()) terminal_.Write(bytes);
+  return asked;
 }
 
 void ByteDisplay::Forget() {
@@ -41,7 +56,7 @@ void ByteDisplay::Forget() {
 void ByteDisplay::AppendNotice(std::string& bytes, const DisplayFrame& frame) {
   if (!notice_up_) {
     // Drawn on its own: the cell model cannot be shown at this size.
-    bytes += NoticeClearSequence(terminal_.Glyphs());
+    bytes += NoticeClearSequence(terminal_.Glyphs(), abilities_.Monochrome);
     std::vector<std::string> lines = NoticeLines(frame.Window.Columns);
     // Leave a row below it for an end's text and the shell.
     const int rows =
@@ -77,7 +92,7 @@ void ByteDisplay::AppendEndText(std::string& bytes, const EndText& end_text) {
   }
 }
 
-std::string ByteDisplay::EndSequence(const TextScreen& screen) const {
+std::string ByteDisplay::EndSequence(const TextScreen& screen, bool fresh_line) const {
   std::string out;
   if (!screen.TakenOver()) return out;
   if (notice_up_) {
@@ -86,6 +101,18 @@ std::string ByteDisplay::EndSequence(const TextScreen& screen) const {
   } else {
     const int visible_rows = VisibleRows(window_rows_);
     const int row = std::clamp(screen.Row(), 1, visible_rows);
+    if (fresh_line) {
+      // The colours first: a scroll fills the new row in them, as the shell then writes.
+      out += ColoursSequence(screen.Foreground(), screen.Background(), terminal_.Glyphs(),
+                             abilities_.Monochrome);
+      if (row < window_rows_) {
+        out += PositionSequence(row + 1, 1);
+      } else {
+        out += PositionSequence(row, 1);
+        out += "\r\n";
+      }
+      return out;
+    }
     if (!screen.WrapPending()) {
       out += PositionSequence(row, std::clamp(screen.Column(), 1, ScreenColumns));
     } else if (row < window_rows_) {
@@ -95,7 +122,8 @@ std::string ByteDisplay::EndSequence(const TextScreen& screen) const {
       out += "\r\n";
     }
   }
-  out += ColoursSequence(screen.Foreground(), screen.Background(), terminal_.Glyphs());
+  out += ColoursSequence(screen.Foreground(), screen.Background(), terminal_.Glyphs(),
+                         abilities_.Monochrome);
   return out;
 }
 

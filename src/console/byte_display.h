@@ -18,9 +18,9 @@ class ByteDisplay final : public Display {
  public:
   explicit ByteDisplay(Terminal& terminal);
 
-  void Show(const DisplayFrame& frame) override;
+  bool Show(const DisplayFrame& frame) override;
   void Forget() override;
-  std::string EndSequence(const TextScreen& screen) const override;
+  std::string EndSequence(const TextScreen& screen, bool fresh_line) const override;
 
  private:
   // The notice, then the end text not shown yet, for a window of this size.
@@ -37,6 +37,8 @@ class ByteDisplay final : public Display {
   int plain_row_ = 1;               // the terminal's cursor below the notice
   int plain_column_ = 1;
   std::string kept_end_;  // last handed to Terminal::KeepEndSequence
+  bool shape_asked_ = false;
+  bool shape_changed_ = false;
 };
 
 }  // namespace zelkora

@@ -26,6 +26,19 @@ void ByteKeys::Discard() {
 
 void ByteKeys::Drain(std::vector<KeyPress>& keys) {
   while (std::optional<KeyPress> key = decoder_.Next()) keys.push_back(*key);
+  while (std::optional<TerminalAnswer> answer = decoder_.NextAnswer()) {
+    switch (answer->Answered) {
+      case TerminalAnswer::Kind::Shape:
+        terminal_.CursorShapeAnswered(answer->Shape);
+        break;
+      case TerminalAnswer::Kind::NoShape:
+        terminal_.CursorShapeAnswered(std::nullopt);
+        break;
+      case TerminalAnswer::Kind::Attributes:
+        terminal_.AttributesAnswered();
+        break;
+    }
+  }
 }
 
 }  // namespace zelkora

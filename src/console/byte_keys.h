@@ -22,6 +22,7 @@ class ByteKeys final : public KeySource {
   int PendingWaitMs() const override { return terminal_.EscapeWaitMs(); }
   void Finish(std::vector<KeyPress>& keys) override;
   void Discard() override;
+  void AwaitAnswers() override { decoder_.AwaitAnswers(); }
 
  private:
   void Drain(std::vector<KeyPress>& keys);

@@ -4,7 +4,7 @@
 
 namespace zelkora {
 
-void CellDisplay::Show(const DisplayFrame& frame) {
+bool CellDisplay::Show(const DisplayFrame& frame) {
   if (frame.Screen.TakenOver()) {
     if (TooSmall(frame.Window)) {
       PaintNoticeOf(frame);
@@ -14,6 +14,7 @@ void CellDisplay::Show(const DisplayFrame& frame) {
     }
   }
   if (frame.Bells > 0) terminal_.Write(std::string(static_cast<std::size_t>(frame.Bells), '\a'));
+  return false;
 }
 
 void CellDisplay::Forget() {

@@ -18,9 +18,9 @@ class CellDisplay : public Display {
  public:
   explicit CellDisplay(Terminal& terminal) : terminal_(terminal) {}
 
-  void Show(const DisplayFrame& frame) override;
+  bool Show(const DisplayFrame& frame) override;
   void Forget() override;
-  std::string EndSequence(const TextScreen&) const override { return {}; }
+  std::string EndSequence(const TextScreen&, bool) const override { return {}; }
 
  protected:
   // Sends the paint to the console.

@@ -14,7 +14,9 @@ void Console::Flush() {
   if (terminal_.TakeRepaint()) display_->Forget();
   const TerminalSize size = Screen.TakenOver() ? terminal_.Size() : TerminalSize{};
   too_small_ = Screen.TakenOver() && TooSmall(size);
-  display_->Show(DisplayFrame{Screen, size, Screen.TakeBells(), end_text_});
+  if (display_->Show(DisplayFrame{Screen, size, Screen.TakeBells(), end_text_})) {
+    keyboard_.AwaitAnswers();
+  }
 }
 
 void Console::Repaint() {
@@ -101,8 +103,8 @@ void Console::PlainLineEnd() {
   end_text_.AddLineEnd();
 }
 
-std::string Console::EndSequence() const {
-  return display_->EndSequence(Screen);
+std::string Console::EndSequence(bool fresh_line) const {
+  return display_->EndSequence(Screen, fresh_line);
 }
 
 bool Console::WaitMore() {

@@ -61,7 +61,9 @@ class Console {
   void PlainLineEnd();
   // What the process leaves behind: the cursor where the model has it (or on a clean line
   // below the notice) and the model's colours in force; nothing before the takeover.
-  std::string EndSequence() const;
+  // fresh_line (an end by a signal, whose shell prints a message): the cursor at column 1
+  // of the row below the model's cursor instead, the screen scrolled up a row on the last.
+  std::string EndSequence(bool fresh_line = false) const;
 
   Terminal& Io() { return terminal_; }
 

@@ -26,14 +26,17 @@ class Display {
 
   // Before the takeover of the screen only the bells; after it, the screen's changes since
   // the last frame (all of it after Forget), or the notice alone with the end text below
-  // it while the window is too small.
-  virtual void Show(const DisplayFrame& frame) = 0;
+  // it while the window is too small. True when the frame asked the terminal something
+  // whose answers come back among the keys (its cursor shape, with the first frame).
+  virtual bool Show(const DisplayFrame& frame) = 0;
   // Knows nothing of what the window shows: the next frame paints everything.
   virtual void Forget() = 0;
   // What the process leaves behind, once the last frame is out: the cursor where the
   // model has it (or on a clean line below the notice) and the model's colours in force.
-  // Nothing before the takeover.
-  virtual std::string EndSequence(const TextScreen& screen) const = 0;
+  // Nothing before the takeover. fresh_line (an end by a signal, whose shell prints a
+  // message): the cursor at column 1 of the row below the model's cursor instead, the
+  // screen scrolled up a row on the last.
+  virtual std::string EndSequence(const TextScreen& screen, bool fresh_line) const = 0;
 };
 
 }  // namespace zelkora

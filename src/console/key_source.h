@@ -27,6 +27,9 @@ class KeySource {
   virtual void Finish(std::vector<KeyPress>& keys) { (void)keys; }
   // Drops a pending key and the type-ahead that the system still holds.
   virtual void Discard() = 0;
+  // The terminal was asked for its cursor shape: its answers are taken from among the keys
+  // and handed to the terminal.
+  virtual void AwaitAnswers() {}
 };
 
 }  // namespace zelkora

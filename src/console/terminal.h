@@ -80,6 +80,15 @@ class Terminal {
   // that ends or stops the program sends them before the restore; Restore does not.
   virtual void KeepEndSequence(std::string_view bytes) { (void)bytes; }
 
+  // The terminal's own cursor shape, given back at the end. AskCursorShape gives, once, the
+  // question to send with the first frame (cursor_bytes.h's CursorShapeQuery), or nothing
+  // where this terminal is not asked; the keyboard hands on its answers. ShapeChanged: the
+  // renderer set a shape, so the end must give the terminal's own back.
+  virtual std::string_view AskCursorShape() { return {}; }
+  virtual void CursorShapeAnswered(std::optional<std::string_view> shape) { (void)shape; }
+  virtual void AttributesAnswered() {}
+  virtual void ShapeChanged() {}
+
   // A SIGINT (Ctrl-Break) arrived since the last call.
   virtual bool TakeBreak() = 0;
   // The screen must be painted anew (resize, continue after a stop) since the last call.

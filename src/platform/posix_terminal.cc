@@ -27,8 +27,9 @@ namespace {
 
 // Each mode the program changes on a terminal, with the sequence that undoes it. The start
 // sequences go out at start (only to a terminal), the undo sequences at every end, in this
-// order, after the cursor's normal shape (CursorNormalBytes); the colours in force stay, as
-// on a PC. Modes the renderer changes while it draws have no start sequence here.
+// order, after the cursor's own shape where the renderer changed it (see cursor_restore);
+// the colours in force stay, as on a PC. Modes the renderer changes while it draws have no
+// start sequence here.
 struct ModeChange {
   std::string_view Start;
   std::string_view Undo;
@@ -81,9 +82,16 @@ volatile sig_atomic_t taken_over = 0;      // between Start and Restore
 volatile sig_atomic_t resume_on_cont = 0;  // stopped by SIGTSTP while taken over
 volatile sig_atomic_t output_is_tty = 0;
 volatile sig_atomic_t wrote_sequences = 0;
-// The cursor's normal shape for this terminal, chosen at start.
-const char* normal_cursor = "";
-size_t normal_cursor_size = 0;
+// The bytes that give the cursor its own shape back: the shape the terminal reported, or
+// CursorNormalBytes where it reported none. Sent only once the renderer changed the shape.
+constexpr size_t CursorRestoreCapacity = 16;
+char cursor_restore[CursorRestoreCapacity];
+volatile sig_atomic_t cursor_restore_size = 0;
+volatile sig_atomic_t shape_changed = 0;
+// The shape was asked for and the device attributes that follow its answer have not come:
+// an end waits for them (AwaitAttributes), so that they are not typed into the shell.
+volatile sig_atomic_t awaiting_attributes = 0;
+constexpr int AttributesWaitMs = 1000;
 // What the screen model last asked the end of a signal to send (cursor place and colours
 // in force): two buffers, so that a handler never reads one half written.
 constexpr size_t EndSequenceCapacity = 64;
@@ -110,16 +118,82 @@ void WriteAll(int fd, const char* bytes, size_t count) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr only. with_end: the end of a signal, which
-// first puts the cursor and the colours where the screen model has them.
+void SetCursorRestore(std::string_view bytes) {
+  if (bytes.size() > CursorRestoreCapacity) return;
+  cursor_restore_size = 0;  // a handler meanwhile sends none rather than half of it
+  if (!bytes.empty()) std::memcpy(cursor_restore, bytes.data(), bytes.size());
+  cursor_restore_size = static_cast<sig_atomic_t>(bytes.size());
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads the terminal's late answers at an end, for up to a second: the shape's report
+// (ESC P 1 $ r Ps SP q ESC \), whose shape is then given back, and the device attributes
+// (CSI ? ... c), which end the wait. The keyboard may have taken the start of an answer
+// already, so a 'c' after nothing but parameters counts too. What else comes is dropped, as
+// keys typed at an end are. Async-signal-safe: poll, read and the monotonic clock.
+void AwaitAttributes() {
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  bool attributes = true;  // the bytes since the start, or since CSI, are parameters
+  bool shape = false;      // inside "$r" Ps
+  char reported[4];
+  size_t reported_size = 0;
+  char previous = 0;
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long waited =
+        (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+    if (waited >= AttributesWaitMs) return;
+    pollfd fd{0, POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(AttributesWaitMs - waited));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char buffer[256];
+    const ssize_t n = read(0, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == 'c' && attributes) return;
+      attributes =
+          (previous == '\x1b' && c == '[') || (attributes && (IsDigit(c) || c == ';' || c == '?'));
+      if (previous == '$' && c == 'r') {
+        shape = true;
+        reported_size = 0;
+      } else if (shape && IsDigit(c) && reported_size < 2) {
+        reported[reported_size++] = c;
+      } else if (shape && c == ' ' && reported_size > 0) {
+        char bytes[8] = {'\x1b', '['};
+        size_t size = 2;
+        for (size_t k = 0; k < reported_size; ++k) bytes[size++] = reported[k];
+        bytes[size++] = ' ';
+        bytes[size++] = 'q';
+        SetCursorRestore({bytes, size});
+        shape = false;
+      } else {
+        shape = false;
+      }
+      previous = c;
+    }
+  }
+}
+
+// Async-signal-safe: write(2), tcsetattr and AwaitAttributes only. with_end: the end of a
+// signal, which first puts the cursor and the colours where the screen model has them.
 void RestoreNow(bool with_end) {
   if (!taken_over) return;
   taken_over = 0;
   int saved_errno = errno;
+  if (awaiting_attributes && raw_active) AwaitAttributes();
+  awaiting_attributes = 0;
   if (output_is_tty || wrote_sequences) {
     const int current = end_current;
     if (with_end) WriteAll(1, end_sequences[current], static_cast<size_t>(end_sizes[current]));
-    WriteAll(1, normal_cursor, normal_cursor_size);
+    if (shape_changed) WriteAll(1, cursor_restore, static_cast<size_t>(cursor_restore_size));
     WriteAll(1, UndoSequence.data(), UndoSequence.size());
   }
   if (termios_saved && raw_active) tcsetattr(0, TCSANOW, &saved_termios);
@@ -263,6 +337,9 @@ class PosixTerminal final : public Terminal {
     escape_wait_ms_ = EscapeWaitOf(std::getenv("ESCDELAY"));
     // A scripted run assumes nothing of a terminal it does not write to.
     if (output_tty_ && !refusal_) abilities_ = TerminfoAbilities(term);
+    // NO_COLOR, set and not empty, asks for no colour on any terminal.
+    const char* no_color = std::getenv("NO_COLOR");
+    if (no_color != nullptr && *no_color != '\0') abilities_.Monochrome = true;
   }
 
   void Start() override {
@@ -278,9 +355,7 @@ class PosixTerminal final : public Terminal {
       wake_read = wake[0];
       wake_write = wake[1];
     }
-    std::string_view normal = CursorNormalBytes(abilities_);
-    normal_cursor = normal.data();
-    normal_cursor_size = normal.size();
+    if (cursor_restore_size == 0) SetCursorRestore(CursorNormalBytes(abilities_));
     InstallHandlers();
     taken_over = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
@@ -365,6 +440,26 @@ class PosixTerminal final : public Terminal {
   int EscapeWaitMs() const override { return escape_wait_ms_; }
   std::optional<TerminalRefusal> Refusal() const override { return refusal_; }
 
+  std::string_view AskCursorShape() override {
+    // Only a terminal whose entry says it has DECSCUSR, both ways connected; never a code
+    // page 437 client, which may print a DCS it does not parse.
+    if (shape_asked_ || !input_tty_ || !output_tty_ || !abilities_.Described ||
+        !abilities_.CursorStyle || glyphs_ == Charset::Cp437) {
+      return {};
+    }
+    shape_asked_ = true;
+    awaiting_attributes = 1;
+    return CursorShapeQuery;
+  }
+
+  void CursorShapeAnswered(std::optional<std::string_view> shape) override {
+    if (shape) SetCursorRestore(CursorReportedBytes(*shape));
+  }
+
+  void AttributesAnswered() override { awaiting_attributes = 0; }
+
+  void ShapeChanged() override { shape_changed = 1; }
+
   void KeepEndSequence(std::string_view bytes) override {
     if (bytes.size() > EndSequenceCapacity) bytes = {};
     const int next = 1 - end_current;
@@ -400,6 +495,7 @@ class PosixTerminal final : public Terminal {
   std::optional<TerminalRefusal> refusal_;
   bool started_ = false;
   bool at_end_ = false;
+  bool shape_asked_ = false;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The few terminal facts the program takes from terminfo (ncurses' tinfo): bce, whether
-// ech exists and whether Ss (DECSCUSR) exists. Everything else stays the built-in ANSI
-// set: the entries' colour counts and end sequences would lose the bright colours and
-// leave a steady block cursor behind. POSIX only.
+// ech exists, whether Ss (DECSCUSR) exists and whether the terminal has at least 8 colours.
+// Everything else stays the built-in ANSI set: the entries' exact colour counts and end
+// sequences would lose the bright colours and leave a steady block cursor behind. POSIX
+// only.
 #ifndef ZELKORA_PLATFORM_TERMINFO_H_
 #define ZELKORA_PLATFORM_TERMINFO_H_
 

@@ -115,10 +115,27 @@ const Case TmuxLinux[] = {
     {"linux", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {Fn(1), Fn(2), Fn(3), Fn(4), Fn(5)}},
     {"linux", "\x1b\t", {Nothing}},  // Shift-Tab (Meta_Tab)
     {"linux", "\x1b[[Z", {Nothing}},
-    {"rxvt", "\x1b[7~\x1b[8~\x1b[8^", {K(Key::Home), K(Key::End), K(Key::CtrlEnd)}},
 };
 INSTANTIATE_TEST_SUITE_P(TmuxLinux, KeyDecoderTable, testing::ValuesIn(TmuxLinux),
                          NamedByKeys(TmuxLinux));
+
+// rxvt-unicode's defaults (its terminfo k* entries) and st's, keypad in normal mode.
+const Case RxvtSt[] = {
+    {"rxvt", "\x1b[7~\x1b[8~\x1b[8^", {K(Key::Home), K(Key::End), K(Key::CtrlEnd)}},
+    {"rxvt", "\x1bOd\x1bOc", {K(Key::CtrlLeft), K(Key::CtrlRight)}},
+    {"rxvt", "\x1bOa\x1bOb\x1b[7^", {Nothing, Nothing, Nothing}},  // Ctrl-Up, -Down, -Home
+    // Shift forms: $ ends the sequence, and the key after it is a key of its own.
+    {"rxvt", "\x1b[7$a\x1b[8$b", {Nothing, Ch('a'), Nothing, Ch('b')}},
+    {"rxvt", "\x1b[2$\x1b[3$\x1b[5$\x1b[23$x", {Nothing, Nothing, Nothing, Nothing, Ch('x')}},
+    {"rxvt", "\x1b[a\x1b[b\x1b[c\x1b[dx", {Nothing, Nothing, Nothing, Nothing, Ch('x')}},
+    {"rxvt", "\x1b[7@\x1b[2^", {Nothing, Nothing}},  // Ctrl-Shift-Home, Ctrl-Ins
+    {"st", "\x1b[4h\x1b[P", {K(Key::Ins), K(Key::Del)}},
+    {"st", "\x1b[H\x1b[4~\x1b[J", {K(Key::Home), K(Key::End), K(Key::CtrlEnd)}},
+    {"st", "\x1b[1;5D\x1b[1;5C", {K(Key::CtrlLeft), K(Key::CtrlRight)}},
+    // Ctrl-Ins, Ctrl-Del, Shift-Ins, Shift-Del, Shift-Home
+    {"st", "\x1b[L\x1b[M\x1b[4l\x1b[2K\x1b[2J", {Nothing, Nothing, Nothing, Nothing, Nothing}},
+};
+INSTANTIATE_TEST_SUITE_P(RxvtSt, KeyDecoderTable, testing::ValuesIn(RxvtSt), NamedByKeys(RxvtSt));
 
 const Case Putty[] = {
     {"putty", "\x1bOD\x1bOC", {K(Key::CtrlLeft), K(Key::CtrlRight)}},  // Ctrl-arrows
@@ -180,7 +197,7 @@ const Case Escapes[] = {
     {"alt-enter", "\x1b\r", {Nothing}},
     {"alt-utf-8", "\x1b\xc3\xa9x", {Nothing, Ch('x')}},
     {"alt-utf-8 broken", "\x1b\xdbZx\x1b\xdb\r", {Nothing, Ch('x'), Nothing, K(Key::Enter)}},
-    {"unknown csi", "\x1b[?1;2c\x1b[I\x1b[<0;3;4M", {Nothing, Nothing, Nothing}},
+    {"unknown csi", "\x1b[?1049h\x1b[I\x1b[<0;3;4M", {Nothing, Nothing, Nothing}},
     {"unknown ~", "\x1b[200~\x1b[99~", {Nothing, Nothing}},
     {"sub-parameters", "\x1b[1:5D", {Nothing}},
     {"intermediate", "\x1b[2 q", {Nothing}},
@@ -229,6 +246,62 @@ TEST(KeyDecoder, ResetDropsThePartialSequenceAndUntakenKeys) {
   EXPECT_EQ(decoder.Next(), std::nullopt);
   decoder.Feed('D');
   EXPECT_EQ(decoder.Next(), Ch('D')) << "the reset forgot the CSI";
+}
+
+struct Answered {
+  std::string keys;
+  std::vector<TerminalAnswer> answers;
+};
+
+// Feeds the bytes with the shape awaited, each byte alone and the timer run out after each
+// (answers are never cut by it), and returns the keys and the answers.
+Answered DecodeAnswers(const std::string& bytes, bool awaited = true) {
+  KeyDecoder decoder;
+  if (awaited) decoder.AwaitAnswers();
+  Answered out;
+  std::vector<KeyPress> keys;
+  for (char byte : bytes) {
+    decoder.Feed(static_cast<std::uint8_t>(byte));
+    if (!decoder.Pending()) decoder.Expire();
+    while (std::optional<KeyPress> key = decoder.Next()) keys.push_back(*key);
+    while (std::optional<TerminalAnswer> answer = decoder.NextAnswer())
+      out.answers.push_back(*answer);
+  }
+  out.keys = Names(keys);
+  return out;
+}
+
+const TerminalAnswer Attributes{TerminalAnswer::Kind::Attributes, {}};
+const TerminalAnswer NoShape{TerminalAnswer::Kind::NoShape, {}};
+TerminalAnswer Shape(std::string ps) {
+  return {TerminalAnswer::Kind::Shape, std::move(ps)};
+}
+
+TEST(KeyDecoder, TakesTheTerminalsAnswersWholeAmongTheKeys) {
+  struct Case {
+    std::string bytes;
+    std::string keys;
+    std::vector<TerminalAnswer> answers;
+  } cases[] = {
+      {"a\x1bP1$r4 q\x1b\\b\x1b[?62;22cc", "Char97 Char98 Char99", {Shape("4"), Attributes}},
+      {"\x1bP1$r0 q\x1b\\\x1b[?1;2c", "", {Shape("0"), Attributes}},
+      {"\x1bP0$r\x1b\\\x1b[?6c\r", "Enter", {NoShape, Attributes}},  // refused
+      // Only the attributes: ESC P is Alt-Shift-P again after them.
+      {"\x1b[?64;1;9c\x1bPx", "NoMeaning Char120", {Attributes}},
+      // Cut by an ESC that is not its end: no shape, and the ESC begins a key.
+      {"\x1bP1$r4 q\x1b[D", "Left", {NoShape}},
+      // After the report, ESC P is Alt-Shift-P.
+      {"\x1bP1$r2 q\x1b\\\x1bP1", "NoMeaning Char49", {Shape("2")}},
+  };
+  for (const Case& c : cases) {
+    const Answered got = DecodeAnswers(c.bytes);
+    EXPECT_EQ(got.keys, c.keys) << c.bytes;
+    EXPECT_EQ(got.answers, c.answers) << c.bytes;
+  }
+  // Not awaited, ESC P is Alt-Shift-P and what follows is typed; the attributes are no key.
+  const Answered plain = DecodeAnswers("\x1bP1\x1b[?1;2c", false);
+  EXPECT_EQ(plain.keys, "NoMeaning Char49");
+  EXPECT_EQ(plain.answers, std::vector<TerminalAnswer>{Attributes});
 }
 
 TEST(KeyDecoder, Cp437ModeTakesHighBytesAsCodesAnd127AsDel) {

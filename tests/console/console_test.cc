@@ -239,10 +239,16 @@ TEST(Console, TheEndSequencePutsTheCursorWhereTheModelHasItInTheColoursInForce) 
     bool wrap;  // a character written into column 80 first
     TerminalSize size;
     std::string expected;
+    std::string signal_end;  // EndSequence(true): on a fresh line
   } cases[] = {
-      {5, 33, false, {25, 80}, "\x1b[5;33H\x1b[93;44m"},
-      {21, 80, true, {25, 80}, "\x1b[22;1H\x1b[93;44m"},       // past the row's end
-      {24, 80, true, {24, 80}, "\x1b[24;80H\r\n\x1b[93;44m"},  // the window's last row
+      {5, 33, false, {25, 80}, "\x1b[5;33H\x1b[93;44m", "\x1b[93;44m\x1b[6;1H"},
+      // past the row's end
+      {21, 80, true, {25, 80}, "\x1b[22;1H\x1b[93;44m", "\x1b[93;44m\x1b[22;1H"},
+      // the window's last row
+      {24, 80, true, {24, 80}, "\x1b[24;80H\r\n\x1b[93;44m", "\x1b[93;44m\x1b[24;1H\r\n"},
+      {25, 10, false, {25, 80}, "\x1b[25;10H\x1b[93;44m", "\x1b[93;44m\x1b[25;1H\r\n"},
+      // a taller window has a row below the screen for it
+      {25, 10, false, {30, 100}, "\x1b[25;10H\x1b[93;44m", "\x1b[93;44m\x1b[26;1H"},
   };
   for (const Case& c : cases) {
     ScriptTerminal term("", true);
@@ -253,7 +259,9 @@ TEST(Console, TheEndSequencePutsTheCursorWhereTheModelHasItInTheColoursInForce) 
     con.Screen.MoveCursor(c.row, c.column);
     if (c.wrap) con.Screen.Print("x");
     con.Screen.SetColours(14, 1);
+    con.Flush();  // the window's size is the one of the last flush
     EXPECT_EQ(con.EndSequence(), c.expected) << c.row << "," << c.column;
+    EXPECT_EQ(con.EndSequence(true), c.signal_end) << c.row << "," << c.column;
   }
 }
 
@@ -271,9 +279,10 @@ TEST(Console, Rows24ShowTheScreenWithoutRow25) {
   EXPECT_EQ(rows_24.find(TooSmallNotice), std::string::npos);
   EXPECT_LT(rows_24.size(), paint(25).size()) << "the key line on row 25 is left out";
   // A larger terminal shows 25 rows in its corner; the paint's own erase of the whole
-  // window (one ED) blanks the rest.
-  EXPECT_EQ(paint(60), paint(25));
-  EXPECT_NE(paint(60).find("\x1b[2J"), std::string::npos);
+  // window (one ED) blanks the rest, in the terminal's default colours.
+  std::string exact = paint(25);
+  exact.insert(exact.find("\x1b[2J"), "\x1b[0m");
+  EXPECT_EQ(paint(60), exact);
 }
 
 }  // namespace

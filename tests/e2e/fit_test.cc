@@ -61,10 +61,11 @@ TEST_F(FitTest, AStopDroppedInAnOrphanedGroupTakesRawModeBackAndRepaints) {
   ExpectTerminalRestored();
 }
 
-// The shell's "Terminated" goes where the program's own cursor stands, in its colours.
+// The shell's "Terminated" goes on a line of its own below the program's cursor, in the
+// colours in force, and leaves the answer as it was.
 class SignalEndTest : public FitTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(SignalEndTest, LeavesTheCursorAtTheEditingPositionInTheColoursInForce) {
+TEST_P(SignalEndTest, LeavesTheCursorOnTheRowBelowTheEditingPositionInTheColoursInForce) {
   h.Start();
   Run({{Question, "\r"}, {NodeIdQuestion, "12345"}});
   ASSERT_TRUE(h.WaitForText(5, 33, "12345"));
@@ -72,12 +73,13 @@ TEST_P(SignalEndTest, LeavesTheCursorAtTheEditingPositionInTheColoursInForce) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.CursorPos() == std::pair{5, 33}; }));
   h.Signal(GetParam());
   EXPECT_EQ(h.WaitForExit(), 128 + GetParam());
-  EXPECT_EQ(h.CursorPos(), (std::pair{5, 33}));
+  EXPECT_EQ(h.CursorPos(), (std::pair{6, 1}));
   EXPECT_TRUE(h.CursorVisible());
   h.WriteAsShell("Terminated");
-  EXPECT_EQ(h.RowText(5).substr(32, 10), "Terminated");
-  EXPECT_EQ(h.Cell(5, 33).Fg, 15) << "the answer's colours, 15 on 0";
-  EXPECT_EQ(h.Cell(5, 33).Bg, 0);
+  EXPECT_EQ(h.RowText(6).substr(0, 10), "Terminated");
+  EXPECT_EQ(h.RowText(5).substr(32, 6), "12345 ");
+  EXPECT_EQ(h.Cell(6, 1).Fg, 15) << "the answer's colours, 15 on 0";
+  EXPECT_EQ(h.Cell(6, 1).Bg, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
@@ -205,15 +207,155 @@ TEST_F(FitTest, ASignalInATooSmallWindowLeavesACleanLineBelowTheNotice) {
   EXPECT_EQ(h.RowText(row - 1).substr(0, 3), "24 ") << h.ScreenDump();  // "...80 x" / "24"
 }
 
-bool OutsideIsBlank(const PtyHarness& h) {
+// The first cell outside the 80 x 25 screen that is not a blank in the terminal's default
+// colours, described; empty when there is none.
+std::string OutsideFault(const PtyHarness& h) {
   for (int row = 1; row <= h.Rows(); ++row) {
     for (int column = 1; column <= h.Columns(); ++column) {
       if (row <= ScreenRows && column <= ScreenColumns) continue;
-      if (h.Cell(row, column).Code != ' ') return false;
+      const PtyCell cell = h.Cell(row, column);
+      if (cell.Code != ' ' || !cell.DefaultFg || !cell.DefaultBg || cell.Reverse) {
+        return std::to_string(row) + "," + std::to_string(column) + ": " + cell.Describe();
+      }
     }
   }
-  return true;
+  return {};
 }
+
+bool OutsideIsBlank(const PtyHarness& h) {
+  return OutsideFault(h).empty();
+}
+
+// A typical run in a 100 x 30 window, started there or grown from 80 x 25, with bce
+// (xterm) and without (tmux): after every piece of output, each cell beyond the screen is
+// still a blank in the terminal's default colours.
+struct WideCase {
+  const char* Name;
+  const char* Term;
+  bool Grown;
+};
+
+class WideWindowTest : public FitTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideWindowTest, NothingOutsideTheScreenIsEverPainted) {
+  h.SetEnv("TERM", GetParam().Term);
+  if (!GetParam().Grown) h.SetSize(30, 100);
+  std::string fault;
+  int checks = 0;
+  // libvterm fills the cells a resize adds in its pen of the moment: they count from the
+  // program's first erase after the resize on.
+  std::optional<std::size_t> resized_at;
+  h.OnEachOutput([&] {
+    if (resized_at && Since(h, *resized_at).find("\x1b[2J") == std::string::npos) return;
+    ++checks;
+    if (fault.empty()) fault = OutsideFault(h);
+  });
+  h.Start();
+  const std::size_t grow_at = GetParam().Grown ? 2 : 0;
+  Run({FirstRun.begin(), FirstRun.begin() + static_cast<std::ptrdiff_t>(grow_at)});
+  if (GetParam().Grown) {
+    // Grown while the program waits for a key, not in the middle of a frame.
+    ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(InboundQuestion).has_value(); }));
+    ASSERT_TRUE(h.WaitQuiet());
+    resized_at = h.RawOutput().size();
+    h.Resize(30, 100);
+  }
+  Run({FirstRun.begin() + static_cast<std::ptrdiff_t>(grow_at), FirstRun.end()});
+  ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  EXPECT_EQ(fault, "") << h.ScreenDump();
+  EXPECT_GT(checks, static_cast<int>(FirstRun.size()));
+  EXPECT_EQ(h.IniFile().value_or("").substr(0, 9), "VELT123\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WideWindowTest,
+                         ::testing::Values(WideCase{"Xterm", "xterm-256color", false},
+                                           WideCase{"Tmux", "tmux-256color", false},
+                                           WideCase{"XtermGrown", "xterm-256color", true},
+                                           WideCase{"TmuxGrown", "tmux-256color", true}),
+                         [](const auto& info) { return info.param.Name; });
+
+// Colour codes (SGR 30-49, 90-107) in the bytes, and whether an erase (EL, ED, ECH) was
+// sent while reverse video was on.
+struct Attributes {
+  bool Colours = false;
+  bool ErasedInReverse = false;
+};
+Attributes AttributesSent(std::string_view bytes) {
+  Attributes sent;
+  bool reverse = false;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+    if (end == bytes.size()) break;
+    const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+    const char final_byte = bytes[end];
+    if (final_byte == 'm') {
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t semicolon = parameters.find(';', start);
+        const std::string number(parameters.substr(start, semicolon - start));
+        const int n = number.empty() ? 0 : std::stoi(number);
+        if ((n >= 30 && n <= 49) || (n >= 90 && n <= 107)) sent.Colours = true;
+        if (n == 0 || n == 27) reverse = false;
+        if (n == 7) reverse = true;
+        if (semicolon == std::string_view::npos) break;
+        start = semicolon + 1;
+      }
+    } else if ((final_byte == 'K' || final_byte == 'J' || final_byte == 'X') && reverse) {
+      sent.ErasedInReverse = true;
+    }
+  }
+  return sent;
+}
+
+// A terminal without colours (terminfo), or NO_COLOR: the screens in bold and reverse video,
+// no colour code, the same file. A TERM without an entry, or an empty NO_COLOR, keeps them.
+struct MonochromeCase {
+  const char* Name;
+  std::vector<std::pair<std::string, std::string>> Env;
+  bool Colours;
+};
+
+class MonochromeTest : public FitTest, public ::testing::WithParamInterface<MonochromeCase> {};
+
+TEST_P(MonochromeTest, ShowsTheScreensInAttributesOrInColours) {
+  for (const auto& [name, value] : GetParam().Env) h.SetEnv(name, value);
+  h.Start();
+  Run({FirstRun.begin(), FirstRun.begin() + 1});
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(NodeIdQuestion).has_value(); }));
+  ASSERT_TRUE(h.WaitQuiet());
+  // The title bar: blue on a colour terminal, reverse video without colours.
+  for (int column : {1, 40, 80}) {
+    const PtyCell title = h.Cell(1, column);
+    EXPECT_EQ(title.Reverse, !GetParam().Colours) << column << " " << title.Describe();
+    EXPECT_EQ(title.Bg, GetParam().Colours ? 4 : -1) << column << " " << title.Describe();
+  }
+  EXPECT_FALSE(h.Cell(5, 1).Reverse) << "text on black is plain";
+  bool bold = false;
+  for (int row = 2; row <= 24; ++row) {
+    for (int column = 1; column <= 80; ++column) bold = bold || h.Cell(row, column).Bold;
+  }
+  EXPECT_EQ(bold, !GetParam().Colours) << "bright text is bold";
+  Run({FirstRun.begin() + 1, FirstRun.end()});
+  ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  const Attributes sent = AttributesSent(h.RawOutput());
+  EXPECT_EQ(sent.Colours, GetParam().Colours);
+  EXPECT_FALSE(sent.ErasedInReverse) << "reverse video need not survive an erase";
+  EXPECT_EQ(h.IniFile().value_or("").substr(0, 9), "VELT123\r\n");
+  ExpectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, MonochromeTest,
+    ::testing::Values(
+        MonochromeCase{"Vt100", {{"TERM", "vt100"}}, false},
+        MonochromeCase{"XtermMono", {{"TERM", "xterm-mono"}}, false},
+        MonochromeCase{"NoColor", {{"NO_COLOR", "1"}}, false},
+        MonochromeCase{"NoColorEmpty", {{"NO_COLOR", ""}}, true},
+        MonochromeCase{"NoColorWithoutAnEntry", {{"TERM", "ansi-bbs"}, {"NO_COLOR", "yes"}}, false},
+        MonochromeCase{"NoTerminfoEntry", {{"TERM", "ansi-bbs"}}, true}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST_F(FitTest, ALargerWindowIsClearedWholeAtTheFirstFrameAfterAResizeAndAtTheEnd) {
   h.SetSize(30, 100);
@@ -361,10 +503,10 @@ struct TermCase {
   const char* Name;
   std::vector<std::pair<std::string, std::string>> Env;
   std::vector<std::string> Unset;
-  std::string Overwrite;  // the answer's cursor shape
-  std::string Insert;     // after Ins
-  std::string Normal;     // at the end
-  std::string Absent;     // never sent
+  std::string Overwrite;            // the answer's cursor shape
+  std::string Insert;               // after Ins
+  std::string Normal;               // at the end; empty: nothing
+  std::vector<std::string> Absent;  // never sent
 };
 
 class TermTest : public FitTest, public ::testing::WithParamInterface<TermCase> {};
@@ -387,9 +529,11 @@ TEST_P(TermTest, RunsWithTheCursorShapesOfItsTerminal) {
   if (!GetParam().Insert.empty()) {
     EXPECT_NE(Since(h, insert_at).find(GetParam().Insert), std::string::npos);
   }
-  EXPECT_NE(Since(h, insert_at).find(GetParam().Normal), std::string::npos);
-  if (!GetParam().Absent.empty()) {
-    EXPECT_EQ(raw.find(GetParam().Absent), std::string::npos) << GetParam().Absent;
+  if (!GetParam().Normal.empty()) {
+    EXPECT_NE(Since(h, insert_at).find(GetParam().Normal), std::string::npos);
+  }
+  for (const std::string& absent : GetParam().Absent) {
+    EXPECT_EQ(raw.find(absent), std::string::npos) << absent;
   }
   ExpectTerminalRestored();
 }
@@ -397,30 +541,44 @@ TEST_P(TermTest, RunsWithTheCursorShapesOfItsTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TermTest,
     ::testing::Values(
+        // libvterm reports its own shape as 1 (a blinking block): that comes back.
         TermCase{"Xterm",
                  {{"TERM", "xterm-256color"}},
                  {},
                  "\x1b[4 q",
                  "\x1b[2 q",
-                 "\x1b[0 q",
-                 "\x1b[?2c"},
+                 "\x1b[1 q",
+                 {"\x1b[?2c", "\x1b[0 q"}},
+        // No DECSCUSR at all where terminfo has no Ss; the Linux console has its own codes.
         TermCase{"LinuxConsole",
                  {{"TERM", "linux"}},
                  {},
                  "\x1b[?2c",
                  "\x1b[?4c",
-                 "\x1b[0 q\x1b[?0c",
-                 "\x1b[4 q"},
-        TermCase{"Vt100WithoutSs", {{"TERM", "vt100"}}, {}, "", "", "\x1b[0 q", "\x1b[4 q"},
-        TermCase{
-            "NoTerminfoEntry", {{"TERM", "ansi-bbs"}}, {}, "\x1b[4 q", "\x1b[2 q", "\x1b[0 q", ""},
+                 "\x1b[?0c",
+                 {"\x1b[4 q", "\x1b[2 q", "\x1b[0 q", "\x1bP"}},
+        TermCase{"Vt100WithoutSs",
+                 {{"TERM", "vt100"}},
+                 {},
+                 "",
+                 "",
+                 "",
+                 {"\x1b[4 q", "\x1b[2 q", "\x1b[0 q", "\x1bP"}},
+        // Not asked without an entry that says it has DECSCUSR: the fallback.
+        TermCase{"NoTerminfoEntry",
+                 {{"TERM", "ansi-bbs"}},
+                 {},
+                 "\x1b[4 q",
+                 "\x1b[2 q",
+                 "\x1b[0 q",
+                 {"\x1bP"}},
         TermCase{"UnsetWithACharset",
                  {{"ZELKORA_CHARSET", "utf8"}},
                  {"TERM"},
                  "\x1b[4 q",
                  "\x1b[2 q",
                  "\x1b[0 q",
-                 ""}),
+                 {"\x1bP"}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(FitTest, ADumbTermPlaysNoPartWhenOutputIsNotATerminal) {

@@ -96,6 +96,12 @@ struct PtyHarnessCallbacks {
       return;
     }
     if (self->master_ < 0) return;
+    std::string changed;
+    if (self->answers_) {
+      changed = self->answers_(std::string_view(bytes, count));
+      bytes = changed.data();
+      count = changed.size();
+    }
     while (count > 0) {
       ssize_t n = write(self->master_, bytes, count);
       if (n < 0 && errno == EINTR) continue;
@@ -169,6 +175,23 @@ void PtyHarness::RedirectStdoutTo(std::string path) {
 
 void PtyHarness::RedirectStdoutToClosedPipe() {
   stdout_closed_pipe_ = true;
+}
+
+void PtyHarness::SetAnswers(std::function<std::string(std::string_view)> answers) {
+  answers_ = std::move(answers);
+}
+
+void PtyHarness::OnEachOutput(std::function<void()> check) {
+  on_output_ = std::move(check);
+}
+
+std::string WithoutShapeReport(std::string_view answer) {
+  std::string rest(answer);
+  for (std::size_t start; (start = rest.find("\x1bP")) != std::string::npos;) {
+    const std::size_t end = rest.find("\x1b\\", start + 2);
+    rest.erase(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+  }
+  return rest;
 }
 
 void PtyHarness::WriteIni(std::string_view bytes) {
@@ -438,6 +461,7 @@ void PtyHarness::Feed(const char* bytes, size_t count) {
   raw_.append(bytes, count);
   vterm_input_write(vt_, bytes, count);
   vterm_screen_flush_damage(screen_);
+  if (on_output_) on_output_();
 }
 
 void PtyHarness::Pump(int timeout_ms) {
@@ -569,6 +593,8 @@ PtyCell PtyHarness::Cell(int row, int column) const {
   char32_t cp = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
   auto code = CodeForCodePoint(cp);
   cell.Code = code ? *code : -1;
+  cell.Bold = c.attrs.bold != 0;
+  cell.Reverse = c.attrs.reverse != 0;
   cell.DefaultFg = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
   cell.DefaultBg = VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
   if (!cell.DefaultFg && VTERM_COLOR_IS_INDEXED(&c.fg)) cell.Fg = c.fg.indexed.idx;
@@ -625,6 +651,12 @@ std::string PtyHarness::KeySequence(int vterm_key) {
   vterm_keyboard_key(vt_, static_cast<VTermKey>(vterm_key), VTERM_MOD_NONE);
   captured_keys_ = nullptr;
   return bytes;
+}
+
+int PtyHarness::UnreadInput() const {
+  int count = 0;
+  if (slave_ < 0 || ioctl(slave_, FIONREAD, &count) != 0) return -1;
+  return count;
 }
 
 termios PtyHarness::TermiosNow() const {

@@ -32,6 +32,8 @@ struct PtyCell {
   int Bg = -1;
   bool DefaultFg = true;
   bool DefaultBg = true;
+  bool Bold = false;
+  bool Reverse = false;
   // "{0xFB} 14/0" style, for readable failures.
   std::string Describe() const;
 };
@@ -62,6 +64,13 @@ class PtyHarness {
   void RedirectStdoutTo(std::string path);
   // Standard output into a pipe whose reading end is closed: a reader that left.
   void RedirectStdoutToClosedPipe();
+  // What the terminal answers to the program's questions, made from libvterm's answer
+  // (device attributes, the cursor shape's report): a terminal that answers less, later
+  // (keep them and Type them), or not at all. Unset: libvterm's answers as they are.
+  void SetAnswers(std::function<std::string(std::string_view)> answers);
+  // Called after every piece of output has reached the screen (to check what the screen
+  // shows at every moment).
+  void OnEachOutput(std::function<void()> check);
 
   const std::string& Dir() const { return dir_; }
   void WriteIni(std::string_view bytes);
@@ -131,6 +140,8 @@ class PtyHarness {
   // The terminal's modes as the program found them, and as they are now.
   const termios& TermiosBefore() const { return termios_before_; }
   termios TermiosNow() const;
+  // Bytes typed that nobody has read yet: after the end, what the shell would get.
+  int UnreadInput() const;
 
   pid_t Pid() const { return program_pid_; }
 
@@ -174,7 +185,13 @@ class PtyHarness {
   bool alt_screen_used_ = false;
   std::string raw_;
   std::string* captured_keys_ = nullptr;
+  std::function<std::string(std::string_view)> answers_;
+  std::function<void()> on_output_;
 };
+
+// libvterm's answer without its cursor shape report (ESC P ... ESC \\): a terminal that
+// answers only the device attributes.
+std::string WithoutShapeReport(std::string_view answer);
 
 // Whether two tty modes are the same in every field a program can change.
 bool SameTermios(const termios& a, const termios& b);

@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "console/terminal_takeover.h"
 #include "fuzz_check.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
@@ -103,11 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptTerminal terminal(TypedAhead(script), input_is_terminal);
   AddArrivals(terminal, script);
   terminal.SetGlyphs(cp437 ? Charset::Cp437 : Charset::Utf8);
+  TerminalTakeover takeover(terminal);  // as main: the run's end gives the terminal back
   Console console(terminal);
   int status = -1;
   try {
     RunSetup(command_line.Text, console, files);
   } catch (const ProgramExit& exit) {
+    takeover.End();
     status = exit.Status;
   }
   FuzzCheck(status == 0 || status == 255, "the run did not end through one of its ends");

@@ -8,6 +8,7 @@
 #include "console/output_errors.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
+#include "console/terminal_takeover.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
 #include "settings/command_line.h"
@@ -86,13 +87,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto files = zelkora::MakeFileSystem();
+  zelkora::TerminalTakeover takeover(*terminal);
   zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
     zelkora::RunSetup(tail.Codes, console, *files);
   } catch (const zelkora::ProgramExit& exit) {
-    terminal->Restore();
+    takeover.End();  // before the status: the restore's own bytes may fail to go out
     return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());
   }
 }

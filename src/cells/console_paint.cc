@@ -1,9 +1,9 @@
 #include "cells/console_paint.h"
 
 #include <algorithm>
-#include <array>
 
 #include "cells/cp437.h"
+#include "cells/renderer.h"
 
 namespace zelkora {
 namespace {
@@ -30,18 +30,6 @@ ConsoleWrite WriteOf(const TextScreen& screen, int row, int column, int rows, in
   return write;
 }
 
-// The background that most blank cells of the shown rows have (the lowest on a tie).
-int MostBlankBackground(const TextScreen& screen, int rows) {
-  std::array<int, 16> counts{};
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) {
-      const Cell& cell = screen.At(row, column);
-      if (cell.Code == ' ' || cell.Code == 0 || cell.Code == 255) ++counts[cell.Bg & 15];
-    }
-  }
-  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
-}
-
 }  // namespace
 
 ConsoleCell ConsoleCellOf(const Cell& cell) {
@@ -49,12 +37,13 @@ ConsoleCell ConsoleCellOf(const Cell& cell) {
 }
 
 ConsolePaint PaintChanges(const TextScreen& screen, ConsolePaintState& state, int visible_rows) {
-  visible_rows = std::clamp(visible_rows, 0, ScreenRows);
-  if (state.VisibleRows != visible_rows) state.Valid = false;
+  visible_rows = state.Begin(visible_rows);
   ConsolePaint paint;
   const Cells& cells = screen.AllCells();
   if (!state.Valid) {
-    paint.BlankOutside = AttributeOf(BlankForeground, MostBlankBackground(screen, visible_rows));
+    // The renderer's blanks: the console shows every code as its UTF-16 glyph.
+    const int bg = MostBlankBackground(screen, visible_rows, Charset::Utf8);
+    paint.BlankOutside = AttributeOf(BlankForeground, bg < 0 ? 0 : bg);
     if (visible_rows > 0) {
       paint.Writes.push_back(WriteOf(screen, 1, 1, visible_rows, ScreenColumns));
     }
@@ -77,8 +66,7 @@ ConsolePaint PaintChanges(const TextScreen& screen, ConsolePaintState& state, in
     }
   }
   state.Shown = cells;
-  state.Valid = true;
-  state.VisibleRows = visible_rows;
+  state.Painted(visible_rows);
 
   // A cursor on a row the window does not have stays hidden rather than misplaced.
   const bool visible = screen.Cursor != CursorShape::Hidden && screen.Row() <= visible_rows;

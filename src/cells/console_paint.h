@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/shown_cells.h"
 #include "cells/text_screen.h"
 
 namespace zelkora {
@@ -55,10 +56,7 @@ struct ConsolePaint {
 };
 
 // What the console is known to show. Valid false: nothing is known, paint everything.
-struct ConsolePaintState {
-  Cells Shown{};
-  bool Valid = false;
-  int VisibleRows = 0;
+struct ConsolePaintState : ShownCells {
   std::optional<ConsoleCursorPlace> Place;
   std::optional<ConsoleCursorLooks> Looks;
   std::optional<std::uint16_t> TextAttribute;

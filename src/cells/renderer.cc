@@ -63,6 +63,20 @@ Cell LookOf(const Cell& cell, Charset charset, bool monochrome) {
   return {code, fg, bg};
 }
 
+// The background most cells of the rectangle of looks (LookOf) have that show the blank,
+// the lowest on a tie; -1 when none does.
+int MostBlankIn(const Cells& looks, int top, int left, int bottom, int right) {
+  std::array<int, 16> counts{};
+  for (int row = top; row <= bottom; ++row) {
+    const Cell* look_row = &looks[TextScreen::Index(row, 1)];
+    for (int column = left; column <= right; ++column) {
+      if (look_row[column - 1].Code == Blank) ++counts[look_row[column - 1].Bg];
+    }
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return *most == 0 ? -1 : static_cast<int>(most - counts.begin());
+}
+
 // The pen a glyph in these colours is drawn with (any glyph: a blank's would drop its fg).
 Cell GlyphLookOf(int fg, int bg, Charset charset, bool monochrome) {
   return LookOf(Cell{'x', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg)}, charset,
@@ -378,15 +392,7 @@ class Encoder {
   }
   // The background most blank cells of the rectangle have; -1 when none is blank.
   int MostBlankBackground(int top, int left, int bottom, int right) const {
-    std::array<int, 16> counts{};
-    for (int row = top; row <= bottom; ++row) {
-      const Cell* target_row = TargetRow(row);
-      for (int column = left; column <= right; ++column) {
-        if (target_row[column - 1].Code == Blank) ++counts[target_row[column - 1].Bg];
-      }
-    }
-    const auto most = std::max_element(counts.begin(), counts.end());
-    return *most == 0 ? -1 : static_cast<int>(most - counts.begin());
+    return MostBlankIn(target_, top, left, bottom, right);
   }
 
   // One row's changes against shown_row, after an EL from column erase_from (0: none) in
@@ -478,11 +484,28 @@ std::string ColoursSequence(int fg, int bg, Charset charset, bool monochrome) {
   return out;
 }
 
+int MostBlankBackground(const TextScreen& screen, int rows, Charset charset) {
+  rows = std::clamp(rows, 0, ScreenRows);
+  Cells looks;
+  for (int index = 0; index < rows * ScreenColumns; ++index) {
+    looks[static_cast<std::size_t>(index)] =
+        LookOf(screen.AllCells()[static_cast<std::size_t>(index)], charset, false);
+  }
+  return MostBlankIn(looks, 1, 1, rows, ScreenColumns);
+}
+
+std::string PositionSequence(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+std::string NoticeClearSequence(Charset charset, bool monochrome) {
+  return "\x1b[?25l" + ColoursSequence(7, 0, charset, monochrome) + "\x1b[2J";
+}
+
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
                           int visible_rows, const TerminalAbilities& abilities,
                           bool larger_window) {
-  visible_rows = std::clamp(visible_rows, 0, ScreenRows);
-  if (state.VisibleRows != visible_rows) state.Valid = false;
+  visible_rows = state.Begin(visible_rows);
   if (!state.Valid) {
     // Nothing is known: not the cursor, not the pen, not the cursor's looks either.
     state.Row = 0;
@@ -542,8 +565,7 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
       head = cells_head;
     }
   }
-  state.Valid = true;
-  state.VisibleRows = visible_rows;
+  state.Painted(visible_rows);
 
   if (show_cursor) {
     // A wrap-pending cursor is shown on column 80, where the PC shows it.

@@ -11,19 +11,17 @@
 #include <string>
 
 #include "cells/charset.h"
+#include "cells/shown_cells.h"
 #include "cells/terminal_abilities.h"
 #include "cells/text_screen.h"
 
 namespace zelkora {
 
-// What the terminal is known to show. Valid false: nothing is known, paint everything.
-struct RenderState {
-  // Each cell's look: the code the terminal shows (ShownCode), the foreground without
-  // blink (0 for a blank, whose foreground cannot be seen) and the background it shows.
-  Cells Shown{};
-  bool Valid = false;
-  int VisibleRows = 0;  // rows that Shown covers; another count paints everything again
-  int Row = 0;          // the terminal's cursor, 0 when unknown (after column 80, for instance)
+// What the terminal is known to show. Shown holds each cell's look: the code the terminal
+// shows (ShownCode), the foreground without blink (0 for a blank, whose foreground cannot
+// be seen) and the background it shows.
+struct RenderState : ShownCells {
+  int Row = 0;  // the terminal's cursor, 0 when unknown (after column 80, for instance)
   int Column = 0;
   int Fg = -1;  // the pen last sent (as the terminal takes it), -1 when unknown
   int Bg = -1;
@@ -47,6 +45,17 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
                           bool larger_window = false);
 // The pen fg on bg stated in full, as the renderer would send it from nothing known.
 std::string ColoursSequence(int fg, int bg, Charset charset, bool monochrome = false);
+
+// The background that most blank cells of the first `rows` rows have, a blank being a cell
+// whose glyph shows as the blank 32 in this charset (ShownCode), the lowest on a tie; -1
+// when none is blank. The paint from nothing erases in it.
+int MostBlankBackground(const TextScreen& screen, int rows, Charset charset);
+
+// The cursor to row and column (1-based), absolute: CUP.
+std::string PositionSequence(int row, int column);
+// A window cleared for a notice: the cursor hidden, light grey on black, the whole window
+// erased in it (ED).
+std::string NoticeClearSequence(Charset charset, bool monochrome = false);
 
 // The code page 437 code whose glyph the terminal shows for a cell's code: 0 shows as the
 // blank 32; in code page 437 mode the codes a BBS terminal may act on show a look-alike,

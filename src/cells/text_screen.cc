@@ -125,18 +125,6 @@ void TextScreen::CentredPrint(int row, std::string_view text) {
   Print(text);
 }
 
-void TextScreen::ClearPromptArea() {
-  for (int row = 3; row <= 20; ++row) {
-    MoveCursor(row, 1);
-    Print(Blanks(79));
-  }
-}
-
-void TextScreen::ClearDetailsRow() {
-  MoveCursor(23, 1);
-  Print(Blanks(79));
-}
-
 void TextScreen::Beep() {
   ++bells_;
 }

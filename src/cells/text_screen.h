@@ -44,9 +44,6 @@ class TextScreen {
   void PrintLine(std::string_view text);
   // Row 1 to 24, text of at most 80 characters, at column 41 - (length + 1) / 2.
   void CentredPrint(int row, std::string_view text);
-  // Blanks columns 1 to 79 of rows 3 to 20 / of row 23 in the colours in force.
-  void ClearPromptArea();
-  void ClearDetailsRow();
   // Counts one bell; the console sounds it at the next flush.
   void Beep();
   void ToggleKeyLine();

@@ -5,29 +5,25 @@
 #ifndef ZELKORA_CONSOLE_CONSOLE_H_
 #define ZELKORA_CONSOLE_CONSOLE_H_
 
-#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "cells/console_paint.h"
 #include "cells/keys.h"
-#include "cells/renderer.h"
 #include "cells/text_screen.h"
+#include "console/display.h"
+#include "console/key_source.h"
 #include "console/keyboard.h"
 #include "console/terminal.h"
+#include "console/too_small_notice.h"
 
 namespace zelkora {
 
-// The smallest terminal the screen fits on; with 24 rows, row 25 is not shown.
-constexpr int MinimumRows = 24;
-constexpr int MinimumColumns = 80;
-// Shown alone while the terminal is smaller than that, wrapped to its width.
-constexpr const char* TooSmallNotice = "Please make this window at least 80 x 24";
-
 class Console {
  public:
-  // Takes the terminal over (Terminal::Start).
+  // On a terminal already taken over (TerminalTakeover); asks it for its display and its
+  // key source.
   explicit Console(Terminal& terminal);
 
   TextScreen Screen;
@@ -75,28 +71,13 @@ class Console {
   // Waits for more input, then flushes (a resize may have woken it). False at the end.
   bool WaitMore();
   std::optional<KeyPress> NextKey(bool any_size);
-  // The notice, then the plain text of an end not shown yet, for a window of this size.
-  void AppendTooSmall(std::string& bytes, TerminalSize size);
-  void AppendEndText(std::string& bytes);
-  // The same for a console of cells.
-  void PaintTooSmall(TerminalSize size);
 
   Terminal& terminal_;
-  TerminalAbilities abilities_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<KeySource> keys_;
   Keyboard keyboard_;
-  RenderState shown_;
-  ConsolePaintState painted_;  // what a console of cells shows
-  bool too_small_ = false;     // the notice is up instead of the screen
-  int window_columns_ = MinimumColumns;
-  int window_rows_ = MinimumRows;
-  // Plain text of an end ('\n' for its line ends), and how much the notice shows of it.
-  std::string end_text_;
-  std::size_t end_text_shown_ = 0;
-  int plain_row_ = 1;  // the terminal's cursor below the notice
-  int plain_column_ = 1;
-  std::string kept_end_;  // last handed to Terminal::KeepEndSequence
-  bool shape_asked_ = false;
-  bool shape_changed_ = false;
+  bool too_small_ = false;  // the notice is up instead of the screen
+  EndText end_text_;
 };
 
 }  // namespace zelkora

@@ -4,47 +4,41 @@
 
 namespace zelkora {
 
-Keyboard::Keyboard(Terminal& terminal) : terminal_(terminal), decoder_(terminal.Glyphs()) {}
+Keyboard::Keyboard(KeySource& source) : source_(source) {}
 
 void Keyboard::Poll() {
-  std::string bytes;
   while (!at_end_) {
-    bytes.clear();
-    ReadResult result = ReadInput(bytes, 0);
+    ReadResult result = ReadInput(0);
     if (result == ReadResult::Ended) {
       Ended();
       break;
     }
     if (result == ReadResult::Idle) break;
-    Take(bytes);
   }
 }
 
 bool Keyboard::WaitMore(int timeout_ms) {
   std::size_t before = queue_.size();
   std::size_t modifiers = modifier_presses_;
-  std::string bytes;
   while (queue_.size() == before && modifier_presses_ == modifiers && !at_end_) {
-    if (decoder_.Pending()) {
+    if (source_.Pending()) {
       SettlePartial();
       continue;
     }
-    bytes.clear();
-    ReadResult result = ReadInput(bytes, timeout_ms);
+    ReadResult result = ReadInput(timeout_ms);
     if (result == ReadResult::Ended) {
       Ended();
       break;
     }
     if (result == ReadResult::Idle) return true;  // timed out, or a signal woke the wait
-    Take(bytes);
     Poll();
-    if (timeout_ms >= 0 && !decoder_.Pending()) break;
+    if (timeout_ms >= 0 && !source_.Pending()) break;
   }
   return queue_.size() > before || !at_end_;
 }
 
 void Keyboard::Settle() {
-  while (decoder_.Pending() && !at_end_) SettlePartial();
+  while (source_.Pending() && !at_end_) SettlePartial();
 }
 
 KeyPress Keyboard::Pop() {
@@ -70,64 +64,43 @@ bool Keyboard::HasAfter(std::size_t first, Key kind) const {
 
 void Keyboard::Clear() {
   queue_.clear();
-  decoder_.Reset();
-  terminal_.DiscardInput();
+  source_.Discard();
 }
 
-ReadResult Keyboard::ReadInput(std::string& bytes, int timeout_ms) {
-  if (!terminal_.ReportsKeys()) return terminal_.Read(bytes, timeout_ms);
-  reported_.clear();
-  ReadResult result = terminal_.ReadKeys(reported_, timeout_ms);
-  for (const KeyPress& key : reported_) {
+ReadResult Keyboard::ReadInput(int timeout_ms) {
+  read_.clear();
+  ReadResult result = source_.Read(read_, timeout_ms);
+  Queue();
+  return result;
+}
+
+void Keyboard::Queue() {
+  for (const KeyPress& key : read_) {
     if (key.Kind == Key::Modifier) {
       ++modifier_presses_;
     } else {
       queue_.push_back(key);
     }
   }
-  return result;
-}
-
-void Keyboard::Take(const std::string& bytes) {
-  for (char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
-  Drain();
-}
-
-void Keyboard::Drain() {
-  while (std::optional<KeyPress> key = decoder_.Next()) queue_.push_back(*key);
-  while (std::optional<TerminalAnswer> answer = decoder_.NextAnswer()) {
-    switch (answer->Answered) {
-      case TerminalAnswer::Kind::Shape:
-        terminal_.CursorShapeAnswered(answer->Shape);
-        break;
-      case TerminalAnswer::Kind::NoShape:
-        terminal_.CursorShapeAnswered(std::nullopt);
-        break;
-      case TerminalAnswer::Kind::Attributes:
-        terminal_.AttributesAnswered();
-        break;
-    }
-  }
 }
 
 void Keyboard::Ended() {
   at_end_ = true;
-  decoder_.Expire();  // no more bytes will finish it
-  Drain();
+  read_.clear();
+  source_.Finish(read_);  // no more input will finish it
+  Queue();
 }
 
 void Keyboard::SettlePartial() {
-  std::string bytes;
-  ReadResult result = ReadInput(bytes, terminal_.EscapeWaitMs());
+  ReadResult result = ReadInput(source_.PendingWaitMs());
   if (result == ReadResult::Ended) {
     Ended();
     return;
   }
   if (result == ReadResult::Idle) {
-    decoder_.Expire();
-    Drain();
-  } else {
-    Take(bytes);
+    read_.clear();
+    source_.Finish(read_);
+    Queue();
   }
 }
 

@@ -1,24 +1,21 @@
-// The keyboard queue: bytes from the terminal decoded into keys, taken in the order typed.
-// A lone Esc is told from the start of a sequence by a short wait for the next byte
-// (Terminal::EscapeWaitMs), made only when no byte is buffered; nothing read is ever
-// dropped except by Clear and DropBefore.
+// The keyboard queue: the keys of a key source, taken in the order typed. A key the source
+// has begun (a lone Esc) waits briefly for its rest (KeySource::PendingWaitMs), only when
+// nothing else is buffered; nothing read is ever dropped except by Clear and DropBefore.
 #ifndef ZELKORA_CONSOLE_KEYBOARD_H_
 #define ZELKORA_CONSOLE_KEYBOARD_H_
 
 #include <cstddef>
 #include <deque>
-#include <string>
 #include <vector>
 
-#include "cells/key_decoder.h"
 #include "cells/keys.h"
-#include "console/terminal.h"
+#include "console/key_source.h"
 
 namespace zelkora {
 
 class Keyboard {
  public:
-  explicit Keyboard(Terminal& terminal);
+  explicit Keyboard(KeySource& source);
 
   // Moves every key that the terminal holds now into the queue, without waiting.
   void Poll();
@@ -42,28 +39,25 @@ class Keyboard {
   // Finishes a partial sequence (a lone Esc, say) as WaitMore would, so that it is counted
   // among the queued keys; waits only for the rest of that sequence.
   void Settle();
-  // Drops the queued keys, the decoder's partial sequence and the system's type-ahead.
+  // Drops the queued keys, the source's partial key and the system's type-ahead.
   void Clear();
   // The input has ended and every key before the end has been queued.
   bool AtEnd() const { return at_end_; }
   // The terminal was asked for its cursor shape: its answers are taken from among the keys
   // and handed to the terminal.
-  void AwaitAnswers() { decoder_.AwaitAnswers(); }
+  void AwaitAnswers() { source_.AwaitAnswers(); }
 
  private:
-  // Terminal::Read, or ReadKeys for a console that reports keys: those go to the queue.
-  ReadResult ReadInput(std::string& bytes, int timeout_ms);
-  // Feeds bytes to the decoder and queues what it completes.
-  void Take(const std::string& bytes);
-  void Drain();
+  // One read of the source; the keys it completes go to the queue.
+  ReadResult ReadInput(int timeout_ms);
+  void Queue();
   void Ended();
-  // Settles a partial sequence: waits briefly for its next byte, else expires it.
+  // Settles a partial key: waits briefly for its rest, else finishes it as it stands.
   void SettlePartial();
 
-  Terminal& terminal_;
-  KeyDecoder decoder_;
+  KeySource& source_;
   std::deque<KeyPress> queue_;
-  std::vector<KeyPress> reported_;  // keys of one ReadKeys
+  std::vector<KeyPress> read_;  // keys of one read
   std::size_t modifier_presses_ = 0;
   bool at_end_ = false;
 };

@@ -36,7 +36,6 @@ constexpr int KeyWaitPauseMs = 300;
     // The shell goes on at the model's cursor, in the model's colours in force.
     io.Write(console.EndSequence());
   }
-  io.Restore();
   throw ProgramExit{status};
 }
 

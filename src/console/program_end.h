@@ -1,5 +1,5 @@
 // The three ways a run ends. None returns: each finishes the console and throws
-// ProgramExit, which only main (and tests) catch, so the terminal is restored on the way.
+// ProgramExit, which only main (and tests) catch, ending the TerminalTakeover there.
 // Failures (failure.h) are raised without a console; the driver reports them here.
 #ifndef ZELKORA_CONSOLE_PROGRAM_END_H_
 #define ZELKORA_CONSOLE_PROGRAM_END_H_

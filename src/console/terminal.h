@@ -1,7 +1,8 @@
-// The terminal behind the console: bytes out, bytes in, and the few facts about the
-// device the console needs. PosixTerminal is the only code that touches termios, ioctl
-// and signals, WindowsTerminal the only one that touches the Windows console (cells and
-// key records instead of bytes); tests drive a whole run through a scripted Terminal.
+// The terminal behind the console: bytes out, bytes in, the few facts about the device
+// the console needs, and the pair it shows and reads through (a display and a key
+// source). PosixTerminal is the only code that touches termios, ioctl and signals,
+// WindowsTerminal the only one that touches the Windows console (its pair paints cells
+// and reads key records); tests drive a whole run through a scripted Terminal.
 #ifndef ZELKORA_CONSOLE_TERMINAL_H_
 #define ZELKORA_CONSOLE_TERMINAL_H_
 
@@ -9,15 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cells/charset.h"
-#include "cells/keys.h"
 #include "cells/terminal_abilities.h"
 
 namespace zelkora {
 
-struct ConsolePaint;
+class Display;
+class KeySource;
 
 // What one wait for input brought.
 enum class ReadResult {
@@ -47,10 +47,14 @@ class Terminal {
   virtual ~Terminal() = default;
 
   // Takes the terminal over (raw mode when input is a terminal, autowrap off, cursor
-  // and keypad keys in normal mode). Idempotent.
+  // and keypad keys in normal mode). Idempotent. Only TerminalTakeover calls Start,
+  // Restore and Abandon.
   virtual void Start() = 0;
   // Undoes Start exactly; safe to call more than once and after a hang-up.
   virtual void Restore() = 0;
+  // The restore of an end that skipped the console's own (an exit or terminate from
+  // anywhere): what a signal's end sends first, then Restore.
+  virtual void Abandon() { Restore(); }
 
   virtual void Write(std::string_view bytes) = 0;
   // One line for standard error, given without its line end.
@@ -92,15 +96,11 @@ class Terminal {
 
   virtual void Pause(int milliseconds) = 0;
 
-  // A console whose screen is cells (the Windows console) takes the cell model's changes
-  // as cells through Paint instead of the renderer's bytes; bytes written still go to it,
-  // as plain text (bells, a report before the screen is taken over).
-  virtual bool PaintsCells() const { return false; }
-  virtual void Paint(const ConsolePaint&) {}
-  // A console that reports whole keys rather than bytes (the Windows console) gives them
-  // through ReadKeys, with Read's waiting and results; Read then brings nothing.
-  virtual bool ReportsKeys() const { return false; }
-  virtual ReadResult ReadKeys(std::vector<KeyPress>&, int) { return ReadResult::Ended; }
+  // The display and the key source of this terminal, each asked for once, by the console
+  // (display.h, key_source.h). By default the byte renderer's display over Write and the
+  // byte decoder's keys over Read; a console of cells or of key records gives its own.
+  virtual std::unique_ptr<Display> MakeDisplay();
+  virtual std::unique_ptr<KeySource> MakeKeySource();
 };
 
 // The process's own terminal (standard input and output), from the backend chosen at

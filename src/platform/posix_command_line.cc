@@ -7,7 +7,7 @@
 namespace zelkora {
 
 std::vector<std::string> CommandLineWords(int argc, char** argv) {
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return ArgvWords(argc, argv);
 }
 
 Charset CommandLineCharset(Charset typed) {

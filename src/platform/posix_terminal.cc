@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <string_view>
 
 #include "cells/cursor_bytes.h"
@@ -297,15 +296,6 @@ void InstallHandlers() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-void RestoreAtExit() {
-  RestoreNow(true);
-}
-
-[[noreturn]] void RestoreAndTerminate() {
-  RestoreNow(true);
-  std::abort();
-}
-
 // The terminal's modes while the program runs, from the ones it found.
 termios RawMode(termios mode) {
   // Input: no flow control (Ctrl-S and Ctrl-Q are keys), CR and LF as typed, all eight
@@ -351,7 +341,6 @@ class PosixTerminal final : public Terminal {
     const char* no_color = std::getenv("NO_COLOR");
     if (no_color != nullptr && *no_color != '\0') abilities_.Monochrome = true;
   }
-  ~PosixTerminal() override { Restore(); }
 
   void Start() override {
     if (started_) return;
@@ -361,12 +350,6 @@ class PosixTerminal final : public Terminal {
       raw_termios = RawMode(saved_termios);
       termios_saved = 1;
     }
-    static const bool exit_paths = [] {
-      std::atexit(RestoreAtExit);
-      std::set_terminate(RestoreAndTerminate);
-      return true;
-    }();
-    (void)exit_paths;
     int wake[2];
     if (wake_read < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
       wake_read = wake[0];
@@ -384,6 +367,12 @@ class PosixTerminal final : public Terminal {
     if (!started_) return;
     started_ = false;
     RestoreNow(false);
+  }
+
+  void Abandon() override {
+    if (!started_) return;
+    started_ = false;
+    RestoreNow(true);
   }
 
   void Write(std::string_view bytes) override {

@@ -33,7 +33,7 @@ std::vector<std::string> CommandLineWords(int argc, char** argv) {
           SplitCommandLine(std::u16string(reinterpret_cast<const char16_t*>(line))))
     return *words;
   // Out of memory: the ANSI words are better than none (bytes past ASCII then stop the run).
-  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return ArgvWords(argc, argv);
 }
 
 Charset CommandLineCharset(Charset) {

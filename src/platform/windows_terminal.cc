@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cells/console_paint.h"
 #include "cells/cp437.h"
 #include "cells/key_records.h"
 #include "cells/text_screen.h"
+#include "console/cell_display.h"
+#include "console/key_source.h"
 #include "console/terminal.h"
 #include "platform/windows_save_wait.h"
 
@@ -82,9 +85,6 @@ bool TakeWake() {
   return true;
 }
 
-class WindowsTerminal;
-WindowsTerminal* active = nullptr;  // between Start and Restore, for the abnormal ends
-
 class WindowsTerminal final : public Terminal {
  public:
   WindowsTerminal() {
@@ -97,27 +97,14 @@ class WindowsTerminal final : public Terminal {
         out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
     if (output_console_) ReadWindow(window_);
   }
-  ~WindowsTerminal() override { Restore(); }
 
   void Start() override {
     if (started_) return;
     started_ = true;
     if (wake_event == nullptr) wake_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    static const bool exit_paths = [] {
-      std::atexit([] {
-        if (active != nullptr) active->Restore();
-      });
-      std::set_terminate([] {
-        if (active != nullptr) active->Restore();
-        std::abort();
-      });
-      return true;
-    }();
-    (void)exit_paths;
     // Ctrl-C is a key while processed input is off; the handler takes Ctrl-Break, and the
     // Ctrl-C event that arrives when another program sends it.
     SetConsoleCtrlHandler(OnControl, TRUE);
-    active = this;
     if (input_console_ && GetConsoleMode(in_, &saved_input_mode_)) {
       input_mode_saved_ = true;
       // No processed, line or echo input; window events on; quick edit off.
@@ -134,7 +121,6 @@ class WindowsTerminal final : public Terminal {
   void Restore() override {
     if (!started_) return;
     started_ = false;
-    if (active == this) active = nullptr;
     if (input_mode_saved_) SetConsoleMode(in_, saved_input_mode_);
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
@@ -181,7 +167,7 @@ class WindowsTerminal final : public Terminal {
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
-    if (input_console_) return ReadResult::Idle;  // keys come through ReadKeys
+    if (input_console_) return ReadResult::Idle;  // its keys come through ReadKeys
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
       if (TakeWake()) return ReadResult::Idle;
@@ -201,7 +187,8 @@ class WindowsTerminal final : public Terminal {
     }
   }
 
-  ReadResult ReadKeys(std::vector<KeyPress>& keys, int timeout_ms) override {
+  // The keys of the console's key records (WindowsKeys), with Read's waiting and results.
+  ReadResult ReadKeys(std::vector<KeyPress>& keys, int timeout_ms) {
     if (at_end_) return ReadResult::Ended;
     if (output_console_ && CheckWindow()) return ReadResult::Idle;
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
@@ -254,9 +241,11 @@ class WindowsTerminal final : public Terminal {
 
   void Pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
 
-  bool PaintsCells() const override { return output_console_; }
+  std::unique_ptr<Display> MakeDisplay() override;
+  std::unique_ptr<KeySource> MakeKeySource() override;
 
-  void Paint(const ConsolePaint& paint) override {
+  // The cell painter's changes onto the console (WindowsCells).
+  void Paint(const ConsolePaint& paint) {
     if (paint.BlankOutside) BlankOutsideScreen(*paint.BlankOutside);
     std::vector<CHAR_INFO> buffer;
     for (const ConsoleWrite& write : paint.Writes) {
@@ -283,8 +272,6 @@ class WindowsTerminal final : public Terminal {
     }
     if (paint.TextAttribute) SetConsoleTextAttribute(out_, *paint.TextAttribute);
   }
-
-  bool ReportsKeys() const override { return input_console_; }
 
  private:
   bool ReadWindow(SMALL_RECT& window) {
@@ -373,6 +360,42 @@ class WindowsTerminal final : public Terminal {
   bool cursor_saved_ = false;
   CONSOLE_CURSOR_INFO saved_cursor_{25, TRUE};
 };
+
+// A console of cells shows the model as cells; bytes written still go to it as plain text
+// (bells, a report before the screen is taken over).
+class WindowsCells final : public CellDisplay {
+ public:
+  explicit WindowsCells(WindowsTerminal& terminal) : CellDisplay(terminal), console_(terminal) {}
+
+ protected:
+  void Paint(const ConsolePaint& paint) override { console_.Paint(paint); }
+
+ private:
+  WindowsTerminal& console_;
+};
+
+// A console's key records give keys at once: nothing is left pending.
+class WindowsKeys final : public KeySource {
+ public:
+  explicit WindowsKeys(WindowsTerminal& terminal) : console_(terminal) {}
+  ReadResult Read(std::vector<KeyPress>& keys, int timeout_ms) override {
+    return console_.ReadKeys(keys, timeout_ms);
+  }
+  void Discard() override { console_.DiscardInput(); }
+
+ private:
+  WindowsTerminal& console_;
+};
+
+std::unique_ptr<Display> WindowsTerminal::MakeDisplay() {
+  if (!output_console_) return Terminal::MakeDisplay();
+  return std::make_unique<WindowsCells>(*this);
+}
+
+std::unique_ptr<KeySource> WindowsTerminal::MakeKeySource() {
+  if (!input_console_) return Terminal::MakeKeySource();
+  return std::make_unique<WindowsKeys>(*this);
+}
 
 }  // namespace
 

@@ -72,7 +72,7 @@ void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) 
   const DoorDetails details = AskDoorDetails(console);
   line = DoorLine(door, details.CfgFileName, details.DoorDirectory);
   MarkOf(state, door) = std::string(SelectionGlyph);
-  console.Screen.ClearDetailsRow();
+  ClearDetailsRow(console.Screen);
 }
 
 // One detail question on row 23, asked again on a cleared row while the answer is refused.
@@ -87,7 +87,7 @@ std::string AskDetail(Console& console, std::string_view question,
     std::string answer = UpperCase(LineInput(console));
     if (!refused(answer)) return answer;
     screen.Beep();
-    screen.ClearDetailsRow();
+    ClearDetailsRow(screen);
   }
 }
 
@@ -131,8 +131,13 @@ DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view dir
 
 DoorDetails AskDoorDetails(Console& console) {
   const std::string cfg_file = AskDetail(console, CfgFileQuestion, DetailRefused);
-  console.Screen.ClearDetailsRow();
+  ClearDetailsRow(console.Screen);
   return StoredDetails(cfg_file, AskDetail(console, DoorDirectoryQuestion, DetailRefused));
+}
+
+void ClearDetailsRow(TextScreen& screen) {
+  screen.MoveCursor(23, 1);
+  screen.Print(Blanks(79));
 }
 
 bool AnyDoorSelected(const SetupState& state) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cells/placed_text.h"
+#include "cells/text_screen.h"
 
 namespace zelkora {
 
@@ -44,6 +45,8 @@ void DoorSelectionScreen(SetupState& state, Console& console);
 // Asks both details on row 23; an answer that would not read back from VELTRANE.INI is
 // refused with one beep and the same question is asked again.
 DoorDetails AskDoorDetails(Console& console);
+// Blanks columns 1 to 79 of row 23, where the details are asked, in the colours in force.
+void ClearDetailsRow(TextScreen& screen);
 // The finishing rule: at least one of lines 7 to 33 is not empty.
 bool AnyDoorSelected(const SetupState& state);
 

@@ -84,6 +84,13 @@ void SettingsFrame(const SetupState& state, Console& console) {
   HintRows(console);
 }
 
+void ClearPromptArea(TextScreen& screen) {
+  for (int row = 3; row <= 20; ++row) {
+    screen.MoveCursor(row, 1);
+    screen.Print(Blanks(79));
+  }
+}
+
 void HintRows(Console& console) {
   for (const PlacedText& text : HintTexts) DrawText(console.Screen, text);
 }
@@ -104,7 +111,7 @@ PromptOutcome LogDirPrompt(SetupState& state, Console& console) {
 void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line) {
   for (;;) {
     const PromptOutcome outcome = prompt(state, console);
-    console.Screen.ClearPromptArea();
+    ClearPromptArea(console.Screen);
     if (outcome != PromptOutcome::Refused && !state.SettingsLines[line].empty()) return;
   }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "cells/placed_text.h"
+#include "cells/text_screen.h"
 
 namespace zelkora {
 
@@ -62,6 +63,8 @@ std::optional<std::string> StoredAnswer(const PromptQuestion& question, std::str
 // Clears the screen and draws row 1 (blue bar, title ending in VersionText) and HintRows.
 void SettingsFrame(const SetupState& state, Console& console);
 void HintRows(Console& console);
+// Blanks columns 1 to 79 of rows 3 to 20, where the prompts stand, in the colours in force.
+void ClearPromptArea(TextScreen& screen);
 
 // One pass of a prompt. An empty answer keeps the line; "@" clears the screen and ends
 // the program.

@@ -27,6 +27,10 @@ std::string CharacterError(char32_t cp) {
 
 }  // namespace
 
+std::vector<std::string> ArgvWords(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 CommandLineCodes CodesOfCommandLine(std::string_view text, Charset charset) {
   if (charset == Charset::Cp437) return {std::string(text), {}, {}};  // already its codes
   CommandLineCodes codes;

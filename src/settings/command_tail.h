@@ -23,6 +23,9 @@ constexpr std::string_view NodeRole = "NODE";
 // time: argv's bytes on POSIX; on Windows the UTF-16 command line split by its quoting
 // rules, as UTF-8, with each double quote turned back into the backslash it was typed as.
 std::vector<std::string> CommandLineWords(int argc, char** argv);
+// argv's words after the program's name, as the bytes they are: the POSIX words, and the
+// Windows words when its UTF-16 line cannot be split.
+std::vector<std::string> ArgvWords(int argc, char** argv);
 // What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
 // UTF-8 on Windows, whose words come from UTF-16.
 Charset CommandLineCharset(Charset typed);

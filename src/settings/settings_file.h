@@ -21,7 +21,8 @@ class FileSystem;
 constexpr std::string_view SettingsFileName = "VELTRANE.INI";
 
 // The first 33 values of `data` by the reading rules; nullopt when the data ends before
-// the 33rd value begins (error 62).
+// the 33rd value begins (error 62). LoadSettings's reading of bytes in memory, without a
+// file: the tests, fuzzers and benchmarks of the rules read through it.
 std::optional<SettingsImage> ReadSettingsValues(std::string_view data);
 
 // Whether some writing of `text` as a line reads back as it (up to the blanks and tabs the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cells/cp437.h"
+#include "cells/renderer.h"
 
 namespace zelkora {
 namespace {
@@ -85,6 +86,43 @@ TEST(ConsolePaint, FirstPaintIsOneRectangleAndARepaintOfNothingWritesNothing) {
   EXPECT_FALSE(again.Place);
   EXPECT_FALSE(again.Looks);
   EXPECT_FALSE(again.TextAttribute);
+}
+
+// The blanks outside the screen take the renderer's rule: a code that shows as the blank.
+TEST(ConsolePaint, TheBlankOutsideTakesTheRenderersBlanks) {
+  struct Case {
+    std::uint8_t fill;  // every cell but the first, on background 4
+    std::uint16_t expected;
+  } cases[] = {
+      {' ', 0x47},
+      {0, 0x47},    // NUL shows as the blank
+      {255, 0x27},  // a glyph to the renderer: the one blank on 2 decides
+      {'x', 0x27},
+  };
+  for (const Case& c : cases) {
+    TextScreen screen;
+    screen.SetColours(7, 4);
+    screen.ClearScreen();
+    for (int row = 1; row <= ScreenRows; ++row) {
+      for (int column = 1; column <= ScreenColumns; ++column) {
+        screen.MoveCursor(row, column);
+        if (row > 1 || column > 1) screen.PutGlyph(c.fill);
+      }
+    }
+    screen.MoveCursor(1, 1);
+    screen.SetColours(7, 2);
+    screen.PutGlyph(' ');
+    ConsolePaintState state;
+    EXPECT_EQ(PaintChanges(screen, state).BlankOutside, std::optional<std::uint16_t>(c.expected))
+        << int(c.fill);
+  }
+  TextScreen glyphs;
+  glyphs.SetColours(7, 4);
+  glyphs.ClearScreen();
+  EXPECT_EQ(MostBlankBackground(glyphs, 0, Charset::Utf8), -1) << "no row, no blank";
+  ConsolePaintState state;
+  EXPECT_EQ(PaintChanges(glyphs, state, 0).BlankOutside, std::optional<std::uint16_t>(0x07))
+      << "with no blank the window's blanks are black";
 }
 
 TEST(ConsolePaint, OnlyChangedRunsAreWritten) {

@@ -17,6 +17,15 @@
 namespace zelkora {
 namespace {
 
+// Blanks columns 1 to 79 of rows first to last in the colours in force, as the screens
+// clear their prompt area and details row.
+void BlankRows(TextScreen& screen, int first, int last) {
+  for (int row = first; row <= last; ++row) {
+    screen.MoveCursor(row, 1);
+    screen.Print(Blanks(79));
+  }
+}
+
 using Emulator = VtermScreen;
 
 // Compares every visible cell and the cursor; lists the first differences.
@@ -195,8 +204,8 @@ TEST(Renderer, TerminalShowsTheModelAfterEveryPass) {
         {"prompt area and details row cleared",
          [](TextScreen& s) {
            s.SetColours(7, 0);
-           s.ClearPromptArea();
-           s.ClearDetailsRow();
+           BlankRows(s, 3, 20);   // the settings screen's prompt area
+           BlankRows(s, 23, 23);  // the door screen's details row
          }},
         {"all cleared in 15 on 1", [](TextScreen& s) { s.SetColours(15, 1), s.ClearScreen(); }}}},
       {"colour runs of one cell",
@@ -377,7 +386,7 @@ void DrawRandomFrame(std::mt19937& random, TextScreen& screen) {
         screen.Print(Blanks(80));
         break;
       case 3:
-        screen.ClearPromptArea();
+        BlankRows(screen, 3, 20);
         break;
       case 4:
         if (pick(4) == 0) screen.ToggleKeyLine();

@@ -360,32 +360,6 @@ TEST(TextScreen, CentredPrintStartsAtColumn41MinusHalfTheLength) {
   EXPECT_EQ(ReadableRow(screen, 5), "");
 }
 
-TEST(TextScreen, ClearPromptAreaAndDetailsRowLeaveColumn80) {
-  TextScreen screen = ClearedScreen();
-  for (int row = 1; row <= 24; ++row) {
-    screen.MoveCursor(row, 1);
-    screen.Print(std::string(80, 'f'));
-  }
-  screen.SetColours(11, 0);
-  screen.ClearPromptArea();
-  EXPECT_EQ(CursorOf(screen), (CursorAt{20, 80, false}));
-  EXPECT_EQ(ReadableRow(screen, 2), std::string(80, 'f'));
-  for (int row = 3; row <= 20; ++row) {
-    EXPECT_EQ(ReadableRow(screen, row), std::string(79, ' ') + "f") << "row " << row;
-    EXPECT_EQ(CellText(screen, row, 1), "  11/0");
-    EXPECT_EQ(CellText(screen, row, 80), "f 7/0");
-  }
-  EXPECT_EQ(ReadableRow(screen, 21), std::string(80, 'f'));
-
-  screen.SetColours(14, 1);
-  screen.ClearDetailsRow();
-  EXPECT_EQ(CursorOf(screen), (CursorAt{23, 80, false}));
-  EXPECT_EQ(ReadableRow(screen, 22), std::string(80, 'f'));
-  EXPECT_EQ(ReadableRow(screen, 23), std::string(79, ' ') + "f");
-  EXPECT_EQ(CellText(screen, 23, 79), "  14/1");
-  EXPECT_EQ(ReadableRow(screen, 24), std::string(80, 'f'));
-}
-
 TEST(TextScreen, PutGlyphAndPutPlainWriteCodesWithoutControlAction) {
   TextScreen screen = ClearedScreen();
   screen.SetColours(4, 2);

@@ -13,10 +13,9 @@
 namespace zelkora {
 namespace {
 
-TEST(Console, StartsTheTerminalAndReadsScriptedKeysInOrder) {
+TEST(Console, ReadsScriptedKeysInOrder) {
   ScriptTerminal term("a\r");
   Console con(term);
-  EXPECT_EQ(term.Starts(), 1);
   EXPECT_EQ(con.ReadKey(), Ch('a'));
   EXPECT_EQ(con.ReadKey(), (KeyPress{Key::Enter, 0}));
   EXPECT_EQ(con.ReadKey(), std::nullopt);

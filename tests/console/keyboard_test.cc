@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/byte_keys.h"
 #include "support/key_presses.h"
 #include "support/script_terminal.h"
 
@@ -86,7 +87,8 @@ TEST(Keyboard, AnEscWaitsForTheRestOfItsSequence100MsByDefault) {
     ClockTerminal term(c.escdelay);
     term.At(0, "\x1b");
     term.At(c.gap_ms, "[D");
-    Keyboard keyboard(term);
+    ByteKeys source(term);
+    Keyboard keyboard(source);
     std::vector<KeyPress> keys;
     while (keyboard.WaitMore(-1)) {
       while (!keyboard.Empty()) keys.push_back(keyboard.Pop());
@@ -99,7 +101,8 @@ TEST(Keyboard, AnEscWaitsForTheRestOfItsSequence100MsByDefault) {
 TEST(Keyboard, PollTakesWhatIsThereWithoutWaitingForLaterKeys) {
   ScriptTerminal term("ab", true);
   term.Later("c");
-  Keyboard keyboard(term);
+  ByteKeys source(term);
+  Keyboard keyboard(source);
   keyboard.Poll();
   ASSERT_EQ(keyboard.Size(), 2u);
   EXPECT_EQ(keyboard.Pop(), Ch('a'));
@@ -110,7 +113,8 @@ TEST(Keyboard, PollTakesWhatIsThereWithoutWaitingForLaterKeys) {
 TEST(Keyboard, WaitMoreReturnsOnceAKeyIsQueuedAndFalseAtTheEnd) {
   ScriptTerminal term("", true);
   term.Later("x").Later("y");
-  Keyboard keyboard(term);
+  ByteKeys source(term);
+  Keyboard keyboard(source);
   EXPECT_TRUE(keyboard.WaitMore(-1));
   EXPECT_EQ(keyboard.Size(), 1u);
   EXPECT_EQ(term.Unread(), "y") << "one wait, one arrival";
@@ -124,7 +128,8 @@ TEST(Keyboard, WaitMoreReturnsOnceAKeyIsQueuedAndFalseAtTheEnd) {
 TEST(Keyboard, ASignalEndsTheWaitWithNothingNew) {
   ScriptTerminal term("", true);
   term.BreakLater().Later("x");
-  Keyboard keyboard(term);
+  ByteKeys source(term);
+  Keyboard keyboard(source);
   EXPECT_TRUE(keyboard.WaitMore(-1));
   EXPECT_TRUE(keyboard.Empty());
   EXPECT_TRUE(term.TakeBreak());
@@ -133,7 +138,8 @@ TEST(Keyboard, ASignalEndsTheWaitWithNothingNew) {
 TEST(Keyboard, WaitsForTheRestOfASequenceButNotForTheNextKey) {
   ScriptTerminal term("\x1b", true);
   term.Soon("[1;5D").Later("\x1b").Later("[D");
-  Keyboard keyboard(term);
+  ByteKeys source(term);
+  Keyboard keyboard(source);
   EXPECT_TRUE(keyboard.WaitMore(-1));
   ASSERT_EQ(keyboard.Size(), 1u);
   EXPECT_EQ(keyboard.Pop(), (KeyPress{Key::CtrlLeft, 0}));
@@ -147,7 +153,8 @@ TEST(Keyboard, WaitsForTheRestOfASequenceButNotForTheNextKey) {
 
 TEST(Keyboard, TheEndOfInputSettlesAPartialSequence) {
   ScriptTerminal term("a\x1b");
-  Keyboard keyboard(term);
+  ByteKeys source(term);
+  Keyboard keyboard(source);
   keyboard.Poll();
   EXPECT_TRUE(keyboard.AtEnd());
   ASSERT_EQ(keyboard.Size(), 2u);
@@ -158,7 +165,8 @@ TEST(Keyboard, TheEndOfInputSettlesAPartialSequence) {
 TEST(Keyboard, ClearDropsQueueTypeAheadAndPartialSequence) {
   ScriptTerminal term("ab\x1b[", true);
   term.Later("D");
-  Keyboard keyboard(term);
+  ByteKeys source(term);
+  Keyboard keyboard(source);
   keyboard.Poll();
   keyboard.Clear();
   EXPECT_TRUE(keyboard.Empty());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/terminal_takeover.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
 
@@ -21,11 +22,13 @@ std::string Trimmed(std::string text) {
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
+// As main runs an end: its ProgramExit ends the takeover.
 template <typename End>
-int StatusOf(End end) {
+int StatusOf(TerminalTakeover& takeover, End end) {
   try {
     end();
   } catch (const ProgramExit& exit) {
+    takeover.End();
     return exit.Status;
   }
   ADD_FAILURE() << "the end returned without ProgramExit";
@@ -84,7 +87,7 @@ TEST(ErrorStopTest, ThrowsTheFailureWithItsPlace) {
 
 // A console whose screen was taken over: row 5 holds an answer in progress.
 struct TakenOver {
-  explicit TakenOver(ScriptTerminal& terminal) : console(terminal) {
+  explicit TakenOver(ScriptTerminal& terminal) : takeover(terminal), console(terminal) {
     console.Screen.SetColours(14, 1);
     console.Screen.ClearScreen();
     console.Screen.MoveCursor(5, 1);
@@ -94,6 +97,7 @@ struct TakenOver {
     console.Screen.Print("ABC");
     console.Flush();
   }
+  TerminalTakeover takeover;
   Console console;
 };
 
@@ -105,7 +109,7 @@ TEST(ReportFailureTest, OnTheTakenScreenTheReportIsPlainTextThenTheKeyWait) {
 
   Failure failure = FailureAt(62);
 
-  EXPECT_EQ(StatusOf([&] { ReportFailure(run.console, failure); }), 255);
+  EXPECT_EQ(StatusOf(run.takeover, [&] { ReportFailure(run.console, failure); }), 255);
 
   EXPECT_EQ(Trimmed(RowText(screen, 5)), "Enter: ABC");
   EXPECT_EQ(Trimmed(RowText(screen, 6)), FailureReportLine(failure));
@@ -134,18 +138,19 @@ TEST(ReportFailureTest, ABreakFromBeforeTheKeyWaitDoesNotEndIt) {
   terminal.Later("k");
   TakenOver run(terminal);
   terminal.BreakNow();  // Ctrl-Break while the report was drawn: no answer reads it any more
-  EXPECT_EQ(StatusOf([&] { ReportFailure(run.console, FailureAt(57)); }), 255);
+  EXPECT_EQ(StatusOf(run.takeover, [&] { ReportFailure(run.console, FailureAt(57)); }), 255);
   EXPECT_EQ(terminal.Unread(), "") << "the wait needed the key pressed after it began";
 }
 
 TEST(ReportFailureTest, BeforeTheTakeoverTheReportGoesToTheTerminalsOwnCursor) {
   ScriptTerminal terminal("", true);
   terminal.Later("k");
+  TerminalTakeover takeover(terminal);
   Console console(terminal);
   Failure failure = FailureAt(62);
   std::string line = FailureReportLine(failure);
 
-  EXPECT_EQ(StatusOf([&] { ReportFailure(console, failure); }), 255);
+  EXPECT_EQ(StatusOf(takeover, [&] { ReportFailure(console, failure); }), 255);
 
   EXPECT_EQ(terminal.Output(), "\r\n" + line + "\r\n\r\n" + KeyWait + "\r\n");
   EXPECT_FALSE(console.Screen.TakenOver());
@@ -154,8 +159,9 @@ TEST(ReportFailureTest, BeforeTheTakeoverTheReportGoesToTheTerminalsOwnCursor) {
 
 TEST(ReportFailureTest, EndOfInputEndsTheKeyWait) {
   ScriptTerminal terminal("", true);  // nothing will ever arrive
+  TerminalTakeover takeover(terminal);
   Console console(terminal);
-  EXPECT_EQ(StatusOf([&] { ReportFailure(console, FailureAt(62)); }), 255);
+  EXPECT_EQ(StatusOf(takeover, [&] { ReportFailure(console, FailureAt(62)); }), 255);
   EXPECT_TRUE(terminal.InputEnded());
 }
 
@@ -174,7 +180,7 @@ TEST(ReportFailureTest, NoKeyWaitWhenInputOrOutputIsRedirected) {
     terminal.SetOutputIsTerminal(c.OutputTerminal);
     TakenOver run(terminal);
     Failure failure = FailureAt(75);
-    EXPECT_EQ(StatusOf([&] { ReportFailure(run.console, failure); }), 255);
+    EXPECT_EQ(StatusOf(run.takeover, [&] { ReportFailure(run.console, failure); }), 255);
     EXPECT_EQ(terminal.PausedMs(), 0);
     EXPECT_EQ(terminal.Unread(), "k");
     EXPECT_EQ(Trimmed(RowText(run.console.Screen, 8)), "");
@@ -198,10 +204,11 @@ TEST(ReportFailureTest, NoKeyWaitWhenInputOrOutputIsRedirected) {
 TEST(ReportFailureTest, BeforeTheTakeoverARedirectedOutputGetsTheLineOnceAndStandardErrorToo) {
   ScriptTerminal terminal("", false);
   terminal.SetOutputIsTerminal(false);
+  TerminalTakeover takeover(terminal);
   Console console(terminal);
   const Failure failure = FailureAt(62);
   const std::string line = FailureReportLine(failure);
-  EXPECT_EQ(StatusOf([&] { ReportFailure(console, failure); }), 255);
+  EXPECT_EQ(StatusOf(takeover, [&] { ReportFailure(console, failure); }), 255);
   EXPECT_EQ(terminal.Output(), "\n" + line + "\n");
   EXPECT_EQ(terminal.ErrorOutput(), line + "\n");
 }
@@ -212,7 +219,7 @@ TEST(BreakStopTest, BreakStandsBehindTheAnswerAndTheKeyWaitOnTheNextRow) {
   TakenOver run(terminal);
   const TextScreen& screen = run.console.Screen;
 
-  EXPECT_EQ(StatusOf([&] { BreakStop(run.console); }), 0);
+  EXPECT_EQ(StatusOf(run.takeover, [&] { BreakStop(run.console); }), 0);
 
   EXPECT_EQ(Trimmed(RowText(screen, 5)), "Enter: ABC*Break*");
   EXPECT_EQ(screen.At(5, 11).Fg, 14) << "plain text keeps the blank cell's colours";
@@ -226,7 +233,7 @@ TEST(BreakStopTest, MidAnswerTheBreakCoversTheTextFromTheCursorOn) {
   ScriptTerminal terminal("", false);
   TakenOver run(terminal);
   run.console.Screen.MoveCursor(5, 9);  // the editing position on "B"
-  EXPECT_EQ(StatusOf([&] { BreakStop(run.console); }), 0);
+  EXPECT_EQ(StatusOf(run.takeover, [&] { BreakStop(run.console); }), 0);
   EXPECT_EQ(Trimmed(RowText(run.console.Screen, 5)), "Enter: A*Break*");
   EXPECT_EQ(Trimmed(RowText(run.console.Screen, 6)), "") << "no key wait for a script";
 }
@@ -239,7 +246,7 @@ TEST(EndProgramTest, EndsWithoutMessageOrKeyWaitAndSwitchesTheKeyLineOff) {
   run.console.Screen.ClearScreen();
   ASSERT_EQ(RowText(run.console.Screen, 25).substr(0, 2), "1 ");
 
-  EXPECT_EQ(StatusOf([&] { EndProgram(run.console); }), 0);
+  EXPECT_EQ(StatusOf(run.takeover, [&] { EndProgram(run.console); }), 0);
 
   EXPECT_FALSE(run.console.Screen.KeyLineOn());
   EXPECT_EQ(RowText(run.console.Screen, 25), std::string(80, ' '));

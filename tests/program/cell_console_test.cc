@@ -4,12 +4,16 @@
 
 #include <array>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "cells/console_paint.h"
 #include "cells/key_records.h"
+#include "console/cell_display.h"
 #include "console/console.h"
+#include "console/key_source.h"
 #include "console/program_end.h"
+#include "console/terminal_takeover.h"
 #include "program/run_setup.h"
 #include "support/memory_file_system.h"
 #include "support/run_fixture.h"
@@ -41,10 +45,10 @@ class CellTerminal : public ScriptTerminal {
     return {true, 1, 0, static_cast<char16_t>(static_cast<unsigned char>(c)), 0};
   }
 
-  bool PaintsCells() const override { return true; }
-  bool ReportsKeys() const override { return true; }
+  std::unique_ptr<Display> MakeDisplay() override { return std::make_unique<Window>(*this); }
+  std::unique_ptr<KeySource> MakeKeySource() override { return std::make_unique<Records>(*this); }
 
-  void Paint(const ConsolePaint& paint) override {
+  void Paint(const ConsolePaint& paint) {
     ++paints_;
     for (const ConsoleWrite& write : paint.Writes) {
       for (int r = 0; r < write.Rows; ++r) {
@@ -58,7 +62,7 @@ class CellTerminal : public ScriptTerminal {
     if (paint.Looks) looks_ = *paint.Looks;
   }
 
-  ReadResult ReadKeys(std::vector<KeyPress>& keys, int timeout_ms) override {
+  ReadResult ReadKeys(std::vector<KeyPress>& keys, int timeout_ms) {
     if (ready_.empty() && timeout_ms < 0 && !later_.empty()) {
       ready_.assign(later_.front().begin(), later_.front().end());
       later_.pop_front();
@@ -89,6 +93,28 @@ class CellTerminal : public ScriptTerminal {
   bool CursorVisible() const { return looks_.Visible; }
 
  private:
+  class Window final : public CellDisplay {
+   public:
+    explicit Window(CellTerminal& terminal) : CellDisplay(terminal), terminal_(terminal) {}
+
+   protected:
+    void Paint(const ConsolePaint& paint) override { terminal_.Paint(paint); }
+
+   private:
+    CellTerminal& terminal_;
+  };
+  class Records final : public KeySource {
+   public:
+    explicit Records(CellTerminal& terminal) : terminal_(terminal) {}
+    ReadResult Read(std::vector<KeyPress>& keys, int timeout_ms) override {
+      return terminal_.ReadKeys(keys, timeout_ms);
+    }
+    void Discard() override { terminal_.DiscardInput(); }
+
+   private:
+    CellTerminal& terminal_;
+  };
+
   std::deque<KeyRecord> ready_;
   std::deque<std::vector<KeyRecord>> later_;
   std::array<ConsoleCell, ScreenRows * ScreenColumns> window_{};
@@ -170,12 +196,14 @@ TEST(CellConsole, TypicalRunWritesTheSameFile) {
   std::string_view keys = TypicalRunKeys;
   term.TypeAhead(keys.substr(0, keys.size() - 1));
   term.TypeLater({CellTerminal::Record(' ')});  // the completion screen's key
+  TerminalTakeover takeover(term);
   Console con(term);
   MemoryFileSystem files;
   int status = -1;
   try {
     RunSetup("", con, files);
   } catch (const ProgramExit& exit) {
+    takeover.End();
     status = exit.Status;
   }
   EXPECT_EQ(status, 0);

@@ -8,12 +8,31 @@
 #include "screens/door_catalogue.h"
 #include "settings/setup_state.h"
 #include "support/run_fixture.h"
+#include "support/screen_text.h"
 
 namespace zelkora {
 namespace {
 
 int MarkColumn(const CatalogueDoor& door) {
   return door.Column + static_cast<int>(door.MenuText.size());
+}
+
+TEST(DoorSelectionScreen, ClearDetailsRowLeavesColumn80) {
+  TextScreen screen;
+  screen.ClearScreen();
+  for (int row = 1; row <= 24; ++row) {
+    screen.MoveCursor(row, 1);
+    screen.Print(std::string(80, 'f'));
+  }
+  screen.SetColours(14, 1);
+  ClearDetailsRow(screen);
+  EXPECT_EQ(screen.Row(), 23);
+  EXPECT_EQ(screen.Column(), 80);
+  EXPECT_FALSE(screen.WrapPending());
+  EXPECT_EQ(ReadableRow(screen, 22), std::string(80, 'f'));
+  EXPECT_EQ(ReadableRow(screen, 23), std::string(79, ' ') + "f");
+  EXPECT_EQ(CellText(screen, 23, 79), "  14/1");
+  EXPECT_EQ(ReadableRow(screen, 24), std::string(80, 'f'));
 }
 
 TEST(InitSelectionMarks, MarksExactlyTheDoorsWithALineInEveryMode) {

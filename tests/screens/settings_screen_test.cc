@@ -8,9 +8,31 @@
 #include "settings/setup_state.h"
 #include "settings/version.h"
 #include "support/run_fixture.h"
+#include "support/screen_text.h"
 
 namespace zelkora {
 namespace {
+
+TEST(SettingsScreen, ClearPromptAreaLeavesColumn80) {
+  TextScreen screen;
+  screen.ClearScreen();
+  for (int row = 1; row <= 24; ++row) {
+    screen.MoveCursor(row, 1);
+    screen.Print(std::string(80, 'f'));
+  }
+  screen.SetColours(11, 0);
+  ClearPromptArea(screen);
+  EXPECT_EQ(screen.Row(), 20);
+  EXPECT_EQ(screen.Column(), 80);
+  EXPECT_FALSE(screen.WrapPending());
+  EXPECT_EQ(ReadableRow(screen, 2), std::string(80, 'f'));
+  for (int row = 3; row <= 20; ++row) {
+    EXPECT_EQ(ReadableRow(screen, row), std::string(79, ' ') + "f") << "row " << row;
+    EXPECT_EQ(CellText(screen, row, 1), "  11/0");
+    EXPECT_EQ(CellText(screen, row, 80), "f 7/0");
+  }
+  EXPECT_EQ(ReadableRow(screen, 21), std::string(80, 'f'));
+}
 
 TEST(SettingsFrame, DrawsTheBlueBarTitleAndHintRows) {
   ScreenRig rig("");

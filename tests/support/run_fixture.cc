@@ -12,6 +12,7 @@ std::optional<int> ScreenRig::Run(const std::function<void()>& body) {
   try {
     body();
   } catch (const ProgramExit& exit) {
+    takeover.End();
     return exit.Status;
   }
   return std::nullopt;

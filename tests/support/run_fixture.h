@@ -14,6 +14,7 @@
 
 #include "cells/placed_text.h"
 #include "console/console.h"
+#include "console/terminal_takeover.h"
 #include "settings/setup_state.h"
 #include "support/memory_file_system.h"
 #include "support/screen_text.h"
@@ -23,14 +24,17 @@ namespace zelkora {
 
 // A console fed with the given keys (a script: every key already typed).
 struct ScreenRig {
-  explicit ScreenRig(std::string_view keys) : terminal(keys), console(terminal) {}
+  explicit ScreenRig(std::string_view keys)
+      : terminal(keys), takeover(terminal), console(terminal) {}
 
-  // Runs the body; the exit status when it ended the program, nothing when it returned.
+  // Runs the body; the exit status when it ended the program (which ends the takeover, as
+  // in main), nothing when it returned.
   std::optional<int> Run(const std::function<void()>& body);
   // Bells sent to the terminal so far.
   int Bells();
 
   ScriptTerminal terminal;
+  TerminalTakeover takeover;
   Console console;
 };
 

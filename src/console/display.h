@@ -1,0 +1,44 @@
+// What a console shows its cell model on: the byte renderer over a byte stream
+// (ByteDisplay), or the cell painter over a console of cells (CellDisplay). The backend
+// gives one at its start; the console only says what to show and never asks which.
+#ifndef ZELKORA_CONSOLE_DISPLAY_H_
+#define ZELKORA_CONSOLE_DISPLAY_H_
+
+#include <string>
+
+#include "cells/text_screen.h"
+#include "console/terminal.h"
+#include "console/too_small_notice.h"
+
+namespace zelkora {
+
+// What one flush shows.
+struct DisplayFrame {
+  const TextScreen& Screen;
+  TerminalSize Window;
+  int Bells = 0;
+  const EndText& Text;  // shown below the notice while the window is too small
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Before the takeover of the screen only the bells; after it, the screen's changes since
+  // the last frame (all of it after Forget), or the notice alone with the end text below
+  // it while the window is too small. True when the frame asked the terminal something
+  // whose answers come back among the keys (its cursor shape, with the first frame).
+  virtual bool Show(const DisplayFrame& frame) = 0;
+  // Knows nothing of what the window shows: the next frame paints everything.
+  virtual void Forget() = 0;
+  // What the process leaves behind, once the last frame is out: the cursor where the
+  // model has it (or on a clean line below the notice) and the model's colours in force.
+  // Nothing before the takeover. fresh_line (an end by a signal, whose shell prints a
+  // message): the cursor at column 1 of the row below the model's cursor instead, the
+  // screen scrolled up a row on the last.
+  virtual std::string EndSequence(const TextScreen& screen, bool fresh_line) const = 0;
+};
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_CONSOLE_DISPLAY_H_

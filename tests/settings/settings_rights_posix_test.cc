@@ -41,12 +41,6 @@ SetupState NewState(std::size_t line_size = 8) {
 const std::string ShortOld = Lines(33, "OLD");
 const std::string LongOld = Lines(33, std::string(40, 'O'));
 
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
-  return st;
-}
-
 void Own(const std::string& path, unsigned owner, unsigned group, unsigned mode) {
   ASSERT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
   ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;

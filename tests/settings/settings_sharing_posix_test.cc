@@ -41,12 +41,6 @@ constexpr unsigned OtherUser = 4343;
 const std::string OldBytes = NumberedLines(33, "OLD SETTINGS ");
 const std::string NewBytes = FormatSettings(NumberedState("NEW ").SettingsLines);
 
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
-  return st;
-}
-
 void Own(const std::string& path, unsigned owner, unsigned group, unsigned mode) {
   ASSERT_EQ(::lchown(path.c_str(), owner, group), 0) << path;
   if ((StatOf(path).st_mode & S_IFMT) != S_IFLNK) {

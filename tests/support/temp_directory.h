@@ -4,10 +4,13 @@
 #define ZELKORA_SUPPORT_TEMP_DIRECTORY_H_
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -71,6 +74,13 @@ inline std::vector<std::string> NamesUnder(const std::string& directory) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The file's own status (a link is not followed); a failed lstat fails the test.
+inline struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
+  return st;
 }
 
 // How many descriptors the process has open.

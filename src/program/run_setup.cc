@@ -2,9 +2,8 @@
 
 #include <new>
 
-#include "cells/colours.h"
-#include "console/console.h"
-#include "console/program_end.h"
+#include "cells/failure.h"
+#include "screens/cell_presentation.h"
 #include "screens/completion_screen.h"
 #include "screens/door_selection_screen.h"
 #include "screens/instruction_screen.h"
@@ -19,8 +18,8 @@ namespace {
 
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
-[[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
-                              const Coordinator& coordinator) {
+[[noreturn]] void RunSequence(std::string_view command_line, Presentation& presentation,
+                              FileSystem& files, const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
@@ -32,44 +31,48 @@ namespace {
 
   LoadSettings(state, files);
   InitSelectionMarks(state);
-  InstructionScreen(console, coordinator);
+  InstructionScreen(presentation, coordinator);
 
-  SettingsFrame(state, console);
+  presentation.ShowSettingsFrame(state);
   if (state.HubMode) {
     state.SettingsLines[1] = HubNetworkId;
   } else {
-    PromptCycle(state, console, NodeIdPrompt, 1);
+    PromptCycle(state, presentation, NodeIdQuestion);
   }
   state.SettingsLines[2] = RoleFor(state.HubMode);
-  PromptCycle(state, console, InboundDirPrompt, 3);
-  PromptCycle(state, console, OutboundDirPrompt, 4);
-  PromptCycle(state, console, LogDirPrompt, 5);
+  PromptCycle(state, presentation, InboundDirQuestion);
+  PromptCycle(state, presentation, OutboundDirQuestion);
+  PromptCycle(state, presentation, LogDirQuestion);
   state.SettingsLines[6] = HubDirectory(state.CommandTail, state.HubMode);
 
   // Finishing with no door selected brings the screen straight back.
   do {
-    DoorSelectionScreen(state, console);
+    DoorSelectionScreen(state, presentation);
   } while (!AnyDoorSelected(state));
 
   SaveSettings(state, files);
-  CompletionScreen(console);
-  console.Screen.SetColours(LightGrey, Black);
-  console.Screen.ClearScreen();
-  EndProgram(console);
+  presentation.ShowCompletion();
+  presentation.Finish();
 }
 
 }  // namespace
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+void RunSetup(std::string_view command_line, Presentation& presentation, FileSystem& files,
               const Coordinator& coordinator) {
   try {
-    RunSequence(command_line, console, files, coordinator);
+    RunSequence(command_line, presentation, files, coordinator);
   } catch (const Failure& failure) {
-    ReportFailure(console, failure);
+    presentation.Report(failure);
   } catch (const std::bad_alloc&) {
     // The place is the driver's: where the allocation failed is not known.
-    ReportFailure(console, Failure{OutOfMemory, SourceLocation::current()});
+    presentation.Report(Failure{OutOfMemory, SourceLocation::current()});
   }
+}
+
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+              const Coordinator& coordinator) {
+  CellPresentation cells(console);
+  RunSetup(command_line, cells, files, coordinator);
 }
 
 }  // namespace zelkora

@@ -13,8 +13,12 @@ namespace zelkora {
 
 class Console;
 class FileSystem;
+class Presentation;
 
 // The coordinator is the one the instruction screen names (the build's unless given).
+[[noreturn]] void RunSetup(std::string_view command_line, Presentation& presentation,
+                           FileSystem& files, const Coordinator& coordinator = BuiltCoordinator);
+// The same run on the screens.
 [[noreturn]] void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
                            const Coordinator& coordinator = BuiltCoordinator);
 

@@ -14,6 +14,7 @@
 namespace zelkora {
 
 class Console;
+class Presentation;
 struct SetupState;
 
 constexpr std::string_view SelectionGlyph = "\xFB";  // code page 437 square root
@@ -41,9 +42,11 @@ DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view dir
 void InitSelectionMarks(SetupState& state);
 // Clears the screen once, then draws and reads answers until "X" (returns) or "@" (clears
 // the screen and ends the program).
+void DoorSelectionScreen(SetupState& state, Presentation& presentation);
 void DoorSelectionScreen(SetupState& state, Console& console);
 // Asks both details on row 23; an answer that would not read back from VELTRANE.INI is
 // refused with one beep and the same question is asked again.
+DoorDetails AskDoorDetails(Presentation& presentation);
 DoorDetails AskDoorDetails(Console& console);
 // Blanks columns 1 to 79 of row 23, where the details are asked, in the colours in force.
 void ClearDetailsRow(TextScreen& screen);

@@ -15,6 +15,7 @@
 namespace zelkora {
 
 class Console;
+class Presentation;
 struct SetupState;
 
 constexpr std::string_view SettingsTitle = "CREATE or CHANGE the VELTRANE.INI FILE  ";
@@ -76,6 +77,8 @@ PromptOutcome LogDirPrompt(SetupState& state, Console& console);
 // Runs the prompt and then ClearPromptArea, again while the line is empty or the answer
 // was refused.
 void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line);
+// The same cycle through any presentation: the question's pass, then EndSettingPass.
+void PromptCycle(SetupState& state, Presentation& presentation, const PromptQuestion& question);
 
 }  // namespace zelkora
 

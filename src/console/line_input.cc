@@ -179,7 +179,7 @@ class AnswerReader {
     screen_.Cursor = edit_.InsertMode ? CursorShape::HalfBlock : CursorShape::Underline;
     std::optional<KeyPress> key = console_.ReadKey();
     screen_.Cursor = CursorShape::Hidden;
-    if (!key) ErrorStop(InputPastEnd);
+    if (!key) StopAtEndOfInput();
     return *key;
   }
 
@@ -315,6 +315,10 @@ EditEffect ApplyKey(LineEdit& edit, KeyPress key) {
     default:
       return {};
   }
+}
+
+void StopAtEndOfInput() {
+  ErrorStop(InputPastEnd);
 }
 
 std::string LineInput(Console& console) {

@@ -49,6 +49,11 @@ struct EditEffect {
 // it is; Enter moves the position to the end.
 EditEffect ApplyKey(LineEdit& edit, KeyPress key);
 
+// The stop at the end of keyboard input while an answer is asked for: ErrorStop with
+// InputPastEnd, raised from one place whichever way the answer is read, so that its report
+// line is the same.
+[[noreturn]] void StopAtEndOfInput();
+
 // Returns the text as edited, blanks included, not upper-cased. Ctrl-C and Ctrl-Break end
 // the run through BreakStop; the end of keyboard input through ErrorStop(InputPastEnd).
 std::string LineInput(Console& console);

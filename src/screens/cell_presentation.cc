@@ -94,7 +94,7 @@ void CellPresentation::EndDoorDetail() {
 // The mark changes on the screen with the next pass, which draws every door.
 void CellPresentation::DoorToggled(const SetupState&, const CatalogueDoor&) {}
 
-void CellPresentation::RefuseAnswer(std::string_view, bool) {
+void CellPresentation::RefuseAnswer(std::string_view) {
   console_.Screen.Beep();
 }
 

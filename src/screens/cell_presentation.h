@@ -22,7 +22,7 @@ class CellPresentation final : public Presentation {
   std::string AskDoorDetail(std::string_view question) override;
   void EndDoorDetail() override;
   void DoorToggled(const SetupState& state, const CatalogueDoor& door) override;
-  void RefuseAnswer(std::string_view answer, bool directory) override;
+  void RefuseAnswer(std::string_view answer) override;
   void ShowCompletion() override;
 
  protected:

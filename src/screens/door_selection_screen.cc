@@ -52,7 +52,7 @@ std::string AskDetail(Presentation& presentation, std::string_view question) {
   for (;;) {
     std::string answer = UpperCase(presentation.AskDoorDetail(question));
     if (!DetailRefused(answer)) return answer;
-    presentation.RefuseAnswer(answer, false);
+    presentation.RefuseAnswer(answer);
     presentation.EndDoorDetail();
   }
 }

@@ -48,7 +48,7 @@ class Presentation {
 
   // The answer would not read back from VELTRANE.INI: nothing is stored, and the question
   // comes again.
-  virtual void RefuseAnswer(std::string_view answer, bool directory) = 0;
+  virtual void RefuseAnswer(std::string_view answer) = 0;
 
   // The completion screen and its wait.
   virtual void ShowCompletion() = 0;

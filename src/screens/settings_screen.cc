@@ -34,7 +34,7 @@ PromptOutcome PromptPass(SetupState& state, Presentation& presentation,
   if (answer == AbortAnswer) presentation.Abandon();
   std::optional<std::string> stored = StoredAnswer(question, answer);
   if (!stored) {
-    presentation.RefuseAnswer(answer, question.Directory);
+    presentation.RefuseAnswer(answer);
     return PromptOutcome::Refused;
   }
   line = std::move(*stored);

@@ -1,7 +1,9 @@
 // Answers the options on the command line's words, turns the other words into the one
 // command tail the run reads, and turns the run's end into the process's exit status.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -11,6 +13,7 @@
 #include "console/terminal_takeover.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
+#include "screens/plain_presentation.h"
 #include "settings/command_line.h"
 #include "settings/command_tail.h"
 #include "settings/file_system.h"
@@ -19,7 +22,7 @@
 namespace {
 
 constexpr char Usage[] =
-    "usage: zelkora [HUB-DIRECTORY]\n"
+    "usage: zelkora [--plain] [HUB-DIRECTORY]\n"
     "       zelkora --show | --check | --set NAME=VALUE [--set NAME=VALUE ...]\n"
     "Creates or edits VELTRANE.INI in the current directory.\n"
     "A hub directory longer than 3 characters makes this run a hub run.\n"
@@ -28,6 +31,7 @@ constexpr char Usage[] =
     "  --set NAME=VALUE  set a setting as the screens would, and save (no screens)\n"
     "                    names: network-id role inbound outbound log-directory\n"
     "                    hub-directory door.1 ... door.27 (a door: CFG|DIRECTORY)\n"
+    "  --plain           show the run as plain lines, answers read a line at a time\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
 #ifdef _WIN32
@@ -52,10 +56,20 @@ int AnswerSettingsOptions(const std::vector<std::string>& words) {
   return zelkora::StatusAfterOutput(result.Status, zelkora::FlushStandardOutput());
 }
 
+// ZELKORA_FRONTEND=plain asks for the plain lines, but only of a person at a terminal: an
+// exported variable never changes what a piped keystroke script does.
+bool FrontendAsksForLines() {
+  const char* frontend = std::getenv("ZELKORA_FRONTEND");
+  return frontend != nullptr && std::string_view(frontend) == "plain";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  // --plain may stand before the command tail, or alone.
+  const bool plain_asked = !words.empty() && words.front() == "--plain";
+  if (plain_asked) words.erase(words.begin());
   // Their values may hold blanks: each word is taken as the system split it.
   if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words);
   const zelkora::CommandRequest request = zelkora::ReadOptions(words);
@@ -87,12 +101,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto files = zelkora::MakeFileSystem();
+  const bool plain = plain_asked || !terminal->ShowsScreens() ||
+                     (terminal->InputIsTerminal() && FrontendAsksForLines());
+  if (plain) terminal->UseLines();
   zelkora::TerminalTakeover takeover(*terminal);
-  zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
-    zelkora::RunSetup(tail.Codes, console, *files);
+    if (plain) {
+      zelkora::PlainPresentation lines(*terminal);
+      zelkora::RunSetup(tail.Codes, lines, *files);
+    } else {
+      zelkora::Console console(*terminal);
+      zelkora::RunSetup(tail.Codes, console, *files);
+    }
   } catch (const zelkora::ProgramExit& exit) {
     takeover.End();  // before the status: the restore's own bytes may fail to go out
     return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());

@@ -25,6 +25,7 @@ LineEvent LineReader::Read(std::string& line) {
     }
     if (TakeLine(line)) return LineEvent::Line;
     if (terminal_.Read(pending_, -1) == ReadResult::Ended) {
+      ended_ = true;
       // A break that ended the input (a hang-up after it) still counts as the break.
       if (terminal_.TakeBreak()) return LineEvent::Break;
       if (TakeLine(line)) return LineEvent::Line;

@@ -26,6 +26,8 @@ class LineReader {
   LineEvent Read(std::string& line);
   // Drops the lines and bytes waiting, here and in the system.
   void Discard();
+  // The input has ended: nothing more can be read.
+  bool Ended() const { return ended_; }
 
  private:
   // A whole line in pending_: moved to line.
@@ -33,6 +35,7 @@ class LineReader {
 
   Terminal& terminal_;
   std::string pending_;
+  bool ended_ = false;
   bool after_cr_ = false;  // the last line ended in CR: an LF first in the next bytes is its
 };
 

@@ -76,6 +76,13 @@ class Terminal {
   virtual int EscapeWaitMs() const { return DefaultEscapeWaitMs; }
   // Set when the run must not start; then Start must not be called.
   virtual std::optional<TerminalRefusal> Refusal() const { return std::nullopt; }
+  // False where no screen can be drawn (TERM dumb, or unset or empty without a charset, or
+  // an entry that cannot place the cursor): the run is shown as plain lines there.
+  virtual bool ShowsScreens() const { return true; }
+  // Before Start: the run is shown as plain lines (PlainPresentation). Start then keeps the
+  // terminal's own line editing (canonical mode with echo and its special keys) and sends
+  // nothing, and no end sends anything but what the lines wrote.
+  virtual void UseLines() {}
   // Bytes that put the cursor and the colours where the screen model has them. A signal
   // that ends or stops the program sends them before the restore; Restore does not.
   virtual void KeepEndSequence(std::string_view bytes) { (void)bytes; }

@@ -82,6 +82,8 @@ volatile sig_atomic_t taken_over = 0;      // between Start and Restore
 volatile sig_atomic_t resume_on_cont = 0;  // stopped by SIGTSTP while taken over
 volatile sig_atomic_t output_is_tty = 0;
 volatile sig_atomic_t wrote_sequences = 0;
+// The run is plain lines: the terminal keeps its line editing and no end sends a sequence.
+volatile sig_atomic_t lines_mode = 0;
 // The bytes that give the cursor its own shape back: the shape the terminal reported, or
 // CursorNormalBytes where it reported none. Sent only once the renderer changed the shape.
 constexpr size_t CursorRestoreCapacity = 16;
@@ -190,7 +192,7 @@ void RestoreNow(bool with_end) {
   int saved_errno = errno;
   if (awaiting_attributes && raw_active) AwaitAttributes();
   awaiting_attributes = 0;
-  if (output_is_tty || wrote_sequences) {
+  if (!lines_mode && (output_is_tty || wrote_sequences)) {
     const int current = end_current;
     if (with_end) WriteAll(1, end_sequences[current], static_cast<size_t>(end_sizes[current]));
     if (shape_changed) WriteAll(1, cursor_restore, static_cast<size_t>(cursor_restore_size));
@@ -247,13 +249,13 @@ void TakeBack() {
   if (termios_saved && tcgetpgrp(0) == getpgrp()) {
     if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
   }
-  if (output_is_tty) WriteAll(1, StartSequence.data(), StartSequence.size());
+  if (output_is_tty && !lines_mode) WriteAll(1, StartSequence.data(), StartSequence.size());
   repaint_flag = 1;
   Wake();
 }
 
-// Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill: stop as asked, with
-// the shell's terminal modes back.
+// Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill (or from Ctrl-Z while
+// the run is plain lines): stop as asked, with the shell's terminal modes back.
 void OnStop(int) {
   int saved_errno = errno;
   resume_on_cont = taken_over;
@@ -316,6 +318,16 @@ termios RawMode(termios mode) {
   return mode;
 }
 
+// The modes of a run in plain lines: the terminal's own, with its line editing, echo and
+// special keys (Ctrl-C, Ctrl-Z, Ctrl-Backslash, Ctrl-D) sure to be on, Enter read as a line end.
+termios LineMode(termios mode) {
+  mode.c_iflag |= ICRNL;
+  mode.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  mode.c_oflag |= OPOST | ONLCR;
+  mode.c_lflag |= ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  return mode;
+}
+
 int EnvNumber(const char* name) {
   const char* text = std::getenv(name);
   if (text == nullptr) return 0;
@@ -334,9 +346,12 @@ class PosixTerminal final : public Terminal {
                        std::getenv("LC_CTYPE"), std::getenv("LANG"));
     glyphs_ = choice.Glyphs;
     refusal_ = choice.Refusal;
+    lines_ = choice.Lines;
     escape_wait_ms_ = EscapeWaitOf(std::getenv("ESCDELAY"));
     // A scripted run assumes nothing of a terminal it does not write to.
     if (output_tty_ && !refusal_) abilities_ = TerminfoAbilities(term);
+    if (!abilities_.CursorAddressing) lines_ = true;
+    shows_screens_ = !lines_;
     // NO_COLOR, set and not empty, asks for no colour on any terminal.
     const char* no_color = std::getenv("NO_COLOR");
     if (no_color != nullptr && *no_color != '\0') abilities_.Monochrome = true;
@@ -347,7 +362,7 @@ class PosixTerminal final : public Terminal {
     started_ = true;
     output_is_tty = output_tty_;
     if (input_tty_ && !termios_saved && tcgetattr(0, &saved_termios) == 0) {
-      raw_termios = RawMode(saved_termios);
+      raw_termios = lines_ ? LineMode(saved_termios) : RawMode(saved_termios);
       termios_saved = 1;
     }
     int wake[2];
@@ -356,11 +371,12 @@ class PosixTerminal final : public Terminal {
       wake_write = wake[1];
     }
     if (cursor_restore_size == 0) SetCursorRestore(CursorNormalBytes(abilities_));
+    lines_mode = lines_;
     InstallHandlers();
     taken_over = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
     if (termios_saved && tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
-    if (output_tty_) Write({StartSequence.data(), StartSequence.size()});
+    if (output_tty_ && !lines_) Write({StartSequence.data(), StartSequence.size()});
   }
 
   void Restore() override {
@@ -439,6 +455,8 @@ class PosixTerminal final : public Terminal {
   TerminalAbilities Abilities() const override { return abilities_; }
   int EscapeWaitMs() const override { return escape_wait_ms_; }
   std::optional<TerminalRefusal> Refusal() const override { return refusal_; }
+  bool ShowsScreens() const override { return shows_screens_; }
+  void UseLines() override { lines_ = true; }
 
   std::string_view AskCursorShape() override {
     // Only a terminal whose entry says it has DECSCUSR, both ways connected; never a code
@@ -493,6 +511,8 @@ class PosixTerminal final : public Terminal {
   TerminalAbilities abilities_;
   int escape_wait_ms_ = DefaultEscapeWaitMs;
   std::optional<TerminalRefusal> refusal_;
+  bool shows_screens_ = true;
+  bool lines_ = false;  // plain lines: set at the choice, or asked for before Start
   bool started_ = false;
   bool at_end_ = false;
   bool shape_asked_ = false;

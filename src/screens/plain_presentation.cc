@@ -116,7 +116,8 @@ void PlainPresentation::Print(std::string_view codes) {
 
 void PlainPresentation::PrintLine(std::string_view codes) {
   Print(codes);
-  terminal_.Write(terminal_.OutputIsTerminal() ? "\r\n" : "\n");
+  // A terminal's own output processing makes it CR LF, as for the echo of an Enter.
+  terminal_.Write("\n");
   mid_line_ = false;
 }
 
@@ -270,7 +271,8 @@ void PlainPresentation::WaitForEnter(std::string_view text) {
 }
 
 void PlainPresentation::EndWait() {
-  if (!terminal_.InputIsTerminal() || !terminal_.OutputIsTerminal()) return;
+  // Nobody can answer it once the input has ended (Ctrl-D).
+  if (!terminal_.InputIsTerminal() || !terminal_.OutputIsTerminal() || lines_.Ended()) return;
   terminal_.Pause(EnterWaitPauseMs);
   lines_.Discard();
   WaitForEnter(EnterWaitText);

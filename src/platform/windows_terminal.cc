@@ -16,6 +16,7 @@
 #include "cells/cp437.h"
 #include "cells/key_records.h"
 #include "cells/text_screen.h"
+#include "cells/utf16.h"
 #include "console/cell_display.h"
 #include "console/key_source.h"
 #include "console/terminal.h"
@@ -107,8 +108,14 @@ class WindowsTerminal final : public Terminal {
     SetConsoleCtrlHandler(OnControl, TRUE);
     if (input_console_ && GetConsoleMode(in_, &saved_input_mode_)) {
       input_mode_saved_ = true;
-      // No processed, line or echo input; window events on; quick edit off.
-      SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+      if (lines_) {
+        // The cooked console: its own line editing and echo, Ctrl-C to the handler.
+        SetConsoleMode(in_, saved_input_mode_ | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                ENABLE_PROCESSED_INPUT);
+      } else {
+        // No processed, line or echo input; window events on; quick edit off.
+        SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+      }
     }
     if (output_console_) {
       output_mode_saved_ = GetConsoleMode(out_, &saved_output_mode_);
@@ -142,6 +149,14 @@ class WindowsTerminal final : public Terminal {
       }
       return;
     }
+    if (lines_) {
+      // The plain lines: UTF-8 glyphs (Glyphs), line ends and the bell.
+      const std::u16string text = Utf16FromUtf8(bytes);
+      DWORD written = 0;
+      WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.data()),
+                    static_cast<DWORD>(text.size()), &written, nullptr);
+      return;
+    }
     // Plain text at the console's cursor: line ends and the bell act, every other code shows
     // its glyph.
     std::wstring text;
@@ -167,7 +182,10 @@ class WindowsTerminal final : public Terminal {
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
-    if (input_console_) return ReadResult::Idle;  // its keys come through ReadKeys
+    if (input_console_) {
+      if (lines_) return ReadConsoleLine(out);
+      return ReadResult::Idle;  // its keys come through ReadKeys
+    }
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
       if (TakeWake()) return ReadResult::Idle;
@@ -240,6 +258,8 @@ class WindowsTerminal final : public Terminal {
   }
 
   void Pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
+
+  void UseLines() override { lines_ = true; }
 
   std::unique_ptr<Display> MakeDisplay() override;
   std::unique_ptr<KeySource> MakeKeySource() override;
@@ -331,6 +351,28 @@ class WindowsTerminal final : public Terminal {
     return true;
   }
 
+  // A line of the cooked console, as UTF-8, once Enter ended it. Ctrl-Z at the start of a
+  // line is the end of input; a Ctrl-C cuts the read short, and the handler has the break.
+  ReadResult ReadConsoleLine(std::string& out) {
+    if (TakeWake()) return ReadResult::Idle;
+    HANDLE handles[2] = {in_, wake_event};
+    const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      ResetEvent(wake_event);
+      return ReadResult::Idle;
+    }
+    if (woke != WAIT_OBJECT_0) return End();
+    char16_t buffer[ReadChunk];
+    DWORD got = 0;
+    if (!ReadConsoleW(in_, buffer, ReadChunk, &got, nullptr)) {
+      return GetLastError() == ERROR_OPERATION_ABORTED ? ReadResult::Idle : End();
+    }
+    if (got == 0) return ReadResult::Idle;
+    if (buffer[0] == u'\x1A') return End();
+    out += Utf8FromUtf16(std::u16string_view(buffer, got));
+    return ReadResult::Bytes;
+  }
+
   ReadResult ReadBytes(std::string& out, DWORD size) {
     char buffer[ReadChunk];
     DWORD got = 0;
@@ -349,6 +391,7 @@ class WindowsTerminal final : public Terminal {
   bool input_console_ = false;
   bool output_console_ = false;
   bool started_ = false;
+  bool lines_ = false;  // plain lines: the cooked console
   bool at_end_ = false;
   int write_error_ = 0;
   bool repaint_ = false;

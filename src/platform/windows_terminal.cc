@@ -150,11 +150,7 @@ class WindowsTerminal final : public Terminal {
       return;
     }
     if (lines_) {
-      // The plain lines: UTF-8 glyphs (Glyphs), line ends and the bell.
-      const std::u16string text = Utf16FromUtf8(bytes);
-      DWORD written = 0;
-      WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.data()),
-                    static_cast<DWORD>(text.size()), &written, nullptr);
+      WriteLines(bytes);
       return;
     }
     // Plain text at the console's cursor: line ends and the bell act, every other code shows
@@ -351,6 +347,30 @@ class WindowsTerminal final : public Terminal {
     return true;
   }
 
+  // The plain lines: UTF-8 glyphs (Glyphs), line ends and the bell. The console moves to
+  // the next row as soon as a row is full, so the line end of a text that filled its row
+  // exactly is already done: sent again, it would leave an empty row.
+  void WriteLines(std::string_view bytes) {
+    const int width = window_.Right - window_.Left + 1;
+    std::string out;
+    for (char byte : bytes) {
+      if (byte == '\n') {
+        const bool wrapped = lines_column_ > 0 && lines_column_ % width == 0;
+        lines_column_ = 0;
+        if (wrapped) continue;
+      } else if (byte == '\r') {
+        lines_column_ = 0;
+      } else if (byte != '\a' && (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+        ++lines_column_;  // a character begins here
+      }
+      out += byte;
+    }
+    const std::u16string text = Utf16FromUtf8(out);
+    DWORD written = 0;
+    WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.data()),
+                  static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
   // A line of the cooked console, as UTF-8, once Enter ended it. Ctrl-Z at the start of a
   // line is the end of input; a Ctrl-C cuts the read short, and the handler has the break.
   ReadResult ReadConsoleLine(std::string& out) {
@@ -370,6 +390,7 @@ class WindowsTerminal final : public Terminal {
     if (got == 0) return ReadResult::Idle;
     if (buffer[0] == u'\x1A') return End();
     out += Utf8FromUtf16(std::u16string_view(buffer, got));
+    lines_column_ = 0;  // the console echoed the line and its Enter
     return ReadResult::Bytes;
   }
 
@@ -391,7 +412,8 @@ class WindowsTerminal final : public Terminal {
   bool input_console_ = false;
   bool output_console_ = false;
   bool started_ = false;
-  bool lines_ = false;  // plain lines: the cooked console
+  bool lines_ = false;    // plain lines: the cooked console
+  int lines_column_ = 0;  // characters the plain lines wrote since their last line end
   bool at_end_ = false;
   int write_error_ = 0;
   bool repaint_ = false;

@@ -41,6 +41,8 @@ constexpr unsigned long SaveWaitMs = 4500;
 // Set by the control handler, which runs on a thread of its own.
 volatile LONG break_flag = 0;
 HANDLE wake_event = nullptr;
+// The console input of a run in plain lines, once it is cooked.
+HANDLE volatile lines_input = nullptr;
 
 BOOL WINAPI OnControl(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) {
@@ -50,6 +52,20 @@ BOOL WINAPI OnControl(DWORD type) {
   }
   InterlockedExchange(&break_flag, 1);
   if (wake_event != nullptr) SetEvent(wake_event);
+  // A cooked read may go on waiting for its Enter after the break (Wine's does): an Enter
+  // ends it, and the break, taken first, drops the line and the input left.
+  if (lines_input != nullptr) {
+    INPUT_RECORD enter[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      enter[i].EventType = KEY_EVENT;
+      enter[i].Event.KeyEvent.bKeyDown = i == 0;
+      enter[i].Event.KeyEvent.wRepeatCount = 1;
+      enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+      enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(lines_input, enter, 2, &written);
+  }
   return TRUE;
 }
 
@@ -112,6 +128,7 @@ class WindowsTerminal final : public Terminal {
         // The cooked console: its own line editing and echo, Ctrl-C to the handler.
         SetConsoleMode(in_, saved_input_mode_ | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                 ENABLE_PROCESSED_INPUT);
+        lines_input = in_;
       } else {
         // No processed, line or echo input; window events on; quick edit off.
         SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
@@ -128,6 +145,7 @@ class WindowsTerminal final : public Terminal {
   void Restore() override {
     if (!started_) return;
     started_ = false;
+    lines_input = nullptr;
     if (input_mode_saved_) SetConsoleMode(in_, saved_input_mode_);
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);

@@ -55,7 +55,13 @@ int AnswerSettingsOptions(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  const zelkora::GivenWords given = zelkora::CommandLineWords(argc, argv);
+  if (!given.Error.empty()) {
+    std::fprintf(stderr, "zelkora: %s\n", given.Error.c_str());
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const std::vector<std::string>& words = given.Words;
   // Their values may hold blanks: each word is taken as the system split it.
   if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words);
   const zelkora::CommandRequest request = zelkora::ReadOptions(words);

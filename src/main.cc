@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/output_errors.h"
 #include "console/program_end.h"
+#include "console/script_output.h"
 #include "console/terminal.h"
 #include "console/terminal_takeover.h"
 #include "program/run_setup.h"
@@ -48,8 +49,14 @@ int AnswerSettingsOptions(const std::vector<std::string>& words) {
       zelkora::RunSettingsOptions(words, zelkora::CommandLineCharset(*typed.Glyphs), *files);
   std::fputs(result.Errors.c_str(), stderr);
   if (result.ShowUsage) std::fputs(Usage, stderr);
-  std::fwrite(result.Output.data(), 1, result.Output.size(), stdout);
-  return zelkora::StatusAfterOutput(result.Status, zelkora::FlushStandardOutput());
+  // Written as what reads them takes text: the same bytes on POSIX, the console's terms on
+  // Windows.
+  const zelkora::ScriptOutput written = zelkora::WriteScriptLines(result.Output);
+  if (written.Unwritable) {
+    std::fprintf(stderr, "%s\n", zelkora::UnwritableMessage(*written.Unwritable).c_str());
+    return 1;  // as a write error: what was asked for could not be shown
+  }
+  return zelkora::StatusAfterOutput(result.Status, written.Error);
 }
 
 }  // namespace

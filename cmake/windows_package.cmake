@@ -49,5 +49,10 @@ install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/README-FULL
         COMPONENT program)
 set(CPACK_PACKAGE_FILE_NAME zelkora-${PROJECT_VERSION}-windows-x86_64)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Stripping writes the PE header again, with SOURCE_DATE_EPOCH's time, which is also the
+# ZIP's file times: cpack_options.cmake makes it the last commit's time unless it is set, so
+# that two packings of one commit give the same bytes.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_ZELKORA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
 set(CPACK_GENERATOR ZIP)

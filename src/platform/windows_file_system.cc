@@ -13,6 +13,7 @@
 
 #include "cells/utf16.h"
 #include "platform/windows_error_codes.h"
+#include "platform/windows_long_path.h"
 #include "platform/windows_save_wait.h"
 #include "settings/file_system.h"
 
@@ -28,9 +29,19 @@ constexpr DWORD CarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_
                                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD MaxTransfer = 1u << 30;
 
+// The full path in its \\?\ form, so that no name passes MAX_PATH; the name as given when
+// the system cannot make it full.
 std::wstring WidePath(const std::string& path) {
-  std::u16string wide = Utf16FromUtf8(path);
-  return std::wstring(wide.begin(), wide.end());
+  const std::u16string wide = Utf16FromUtf8(path);
+  const auto* name = reinterpret_cast<const wchar_t*>(wide.c_str());
+  std::wstring full(GetFullPathNameW(name, 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      full.empty() ? 0
+                   : GetFullPathNameW(name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return std::wstring(wide.begin(), wide.end());
+  const std::u16string extended =
+      ExtendedLengthPath({reinterpret_cast<const char16_t*>(full.data()), length});
+  return std::wstring(extended.begin(), extended.end());
 }
 
 int LastErrno() {

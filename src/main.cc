@@ -29,11 +29,13 @@ constexpr char Usage[] =
     "  --set NAME=VALUE  set a setting as the screens would, and save (no screens)\n"
     "                    names: network-id role inbound outbound log-directory\n"
     "                    hub-directory door.1 ... door.27 (a door: CFG|DIRECTORY)\n"
-    "  -h, --help        show this text\n"
-    "  --version         show the version\n"
 #ifdef _WIN32
+    "  /?, /h, /help, -h, -?, --help  show this text\n"
+    "  /version, --version            show the version\n"
     "The manual: README.txt, beside zelkora.exe\n";
 #else
+    "  -h, -?, --help    show this text\n"
+    "  --version         show the version\n"
     "The manual: man zelkora\n";
 #endif
 

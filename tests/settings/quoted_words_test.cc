@@ -119,11 +119,14 @@ TEST(QuotedWords, TheTailAndTheOptionsComeFromTheWords) {
       {u"zelkora.exe \u00E9\u00E9", CommandAction::Run, ""},
       {u"zelkora.exe \" --help\"", CommandAction::Help, ""},
       {u"zelkora.exe --hlep", CommandAction::Refused, ""},
+      {u"zelkora.exe /help", CommandAction::Help, ""},
+      {u"zelkora.exe \"/version\"", CommandAction::Version, ""},
       {u"zelkora.exe \"c:\\a --help\"", CommandAction::Run, "C:\\A --HELP\\"},
   };
   for (const auto& c : cases) {
     const QuotedWords read = ReadQuotedWords(c.line);
-    EXPECT_EQ(ReadOptions(read.Words).Action, c.action) << testing::PrintToString(read.Words);
+    EXPECT_EQ(ReadOptions(read.Words, OptionPrefixes::DashAndSlash).Action, c.action)
+        << testing::PrintToString(read.Words);
     if (c.action != CommandAction::Run) continue;
     const TailText text = TailTextOf(read.Words, Charset::Utf8);
     ASSERT_FALSE(text.Error);

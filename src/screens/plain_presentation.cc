@@ -125,14 +125,24 @@ void PlainPresentation::FreshLine() {
   if (mid_line_) PrintLine({});
 }
 
-void PlainPresentation::PrintTexts(std::span<const PlacedText> texts) {
+void PlainPresentation::PrintTexts(std::span<const PlacedText> texts,
+                                   const Coordinator* coordinator) {
   int last_row = 0;
   for (const PlacedText& text : texts) {
     const std::string_view line = Trimmed(text);
     if (line.empty()) continue;
     if (last_row != 0 && text.Row > last_row + 1) PrintLine({});
-    PrintLine(line);
     last_row = text.Row;
+    if (coordinator == nullptr || text.Row != InstructionCoordinatorRow) {
+      PrintLine(line);
+      continue;
+    }
+    // Item 1 goes on with the coordinator, as on the screen.
+    Print(text.Text);
+    Print(coordinator->Name);
+    Print(" (");
+    Print(coordinator->Email);
+    PrintLine(").");
   }
 }
 
@@ -157,7 +167,6 @@ std::string PlainPresentation::Ask(std::string_view question) {
           const auto code = static_cast<std::uint8_t>(byte);
           if (code < 32 || code > 126) byte = '?';
         }
-        answer.Codes = bytes;
         Print(bytes);
       } else {
         Print(answer.Codes);
@@ -173,20 +182,7 @@ std::string PlainPresentation::Ask(std::string_view question) {
 
 std::string PlainPresentation::AskToGoOn(const Coordinator& coordinator) {
   const std::span<const PlacedText> texts = InstructionTexts;
-  int last_row = 0;
-  for (const PlacedText& text : texts.first(texts.size() - 1)) {
-    if (last_row != 0 && text.Row > last_row + 1) PrintLine({});
-    last_row = text.Row;
-    if (text.Row != InstructionCoordinatorRow) {
-      PrintLine(Trimmed(text));
-      continue;
-    }
-    Print(text.Text);
-    Print(coordinator.Name);
-    Print(" (");
-    Print(coordinator.Email);
-    PrintLine(").");
-  }
+  PrintTexts(texts.first(texts.size() - 1), &coordinator);
   PrintLine({});
   return Ask(texts.back().Text);
 }

@@ -61,9 +61,10 @@ class PlainPresentation final : public Presentation {
   void PrintLine(std::string_view codes);
   // A line end unless the output stands at the start of a line.
   void FreshLine();
-  // Texts of a screen table in reading order: trailing blanks trimmed (a
-  // centred text's leading ones too) and each run of empty rows one empty line.
-  void PrintTexts(std::span<const PlacedText> texts);
+  // Texts of a screen table in reading order: trailing blanks trimmed (a centred text's
+  // leading ones too) and each run of empty rows one empty line. With a coordinator, the
+  // instruction screen's item 1 ends with it.
+  void PrintTexts(std::span<const PlacedText> texts, const Coordinator* coordinator = nullptr);
   void PrintDoor(const SetupState& state, const CatalogueDoor& door);
   // Prints the question and reads the answer; a line refused whole rings the bell, says
   // why and asks again. A break stops the run, the end of input too.

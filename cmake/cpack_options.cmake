@@ -1,5 +1,13 @@
-# Read by cpack before it packs. Without SOURCE_DATE_EPOCH the package's file times (and so
-# its bytes) would be the time of packing: the last commit's time stands in, so that two
+# Read by cpack before it packs. CPack's source package (CPackSourceConfig.cmake, the only
+# configuration that installs whole directories) would take the working tree with its build
+# directories: the source release is the dist target's.
+if(CPACK_INSTALLED_DIRECTORIES)
+  message(FATAL_ERROR "The source release is made by the dist target, from the committed "
+                      "tree: cmake --build --preset release --target dist")
+endif()
+
+# Without SOURCE_DATE_EPOCH the package's file times (and so its bytes) would be the time of
+# packing: the last commit's time stands in, so that two
 # packings of one commit give the same bytes, and without a git checkout (a source tarball)
 # the newest release's date in CHANGELOG.md, so that every build of the tarball does too.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})

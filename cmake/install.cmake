@@ -8,8 +8,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup program for the VELTRANE inter-BBS door games")
 
 # The source release is the dist target's (cmake/dist.cmake), of the committed tree; CPack's
-# own source package would take the working tree as it is, build directories included.
-set(CPACK_SOURCE_GENERATOR "")
+# own source package, which would take the working tree as it is with the build directories,
+# refuses (cpack_options.cmake).
 include(${PROJECT_SOURCE_DIR}/cmake/dist.cmake)
 
 if(WIN32)

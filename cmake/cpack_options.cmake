@@ -7,9 +7,9 @@ if(CPACK_INSTALLED_DIRECTORIES)
 endif()
 
 # Without SOURCE_DATE_EPOCH the package's file times (and so its bytes) would be the time of
-# packing: the last commit's time stands in, so that two
-# packings of one commit give the same bytes, and without a git checkout (a source tarball)
-# the newest release's date in CHANGELOG.md, so that every build of the tarball does too.
+# packing: the last commit's time stands in, so that two packings of one commit give the
+# same bytes, and without a git checkout (a source tarball) the newest release's date in
+# CHANGELOG.md, so that every build of the tarball does too.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   # Only the source tree's own checkout: a tarball unpacked inside another one is not it.
   execute_process(COMMAND git -C "${CPACK_ZELKORA_SOURCE_DIR}" rev-parse --show-toplevel

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -383,6 +384,48 @@ void StartUp(const std::string& zelkora, const std::string& root) {
               Median(trivial)));
   Row("1 start-up to first frame / /bin/true", Format("%.2f", ratio), "<= 3",
       ratio <= 3 ? "yes" : "no");
+}
+
+// Figure 1 beside it: the process alone, `zelkora --version` against `true`, each started
+// and waited for with its output on /dev/null, taken in turn so that both see the same
+// load. What the C++ runtime's dynamic linking costs shows here, for a program started by
+// hand; a figure, not a target.
+void ProcessStartUp(const std::string& zelkora) {
+  const int runs = 300;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  auto run = [&](std::vector<std::string> argv) -> std::optional<double> {
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return {};
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return {};
+    }
+    return Ms(Clock::now() - start);
+  };
+  std::vector<double> ours, trivial;
+  for (int i = 0; i < runs; ++i) {
+    const std::optional<double> a = run({zelkora, "--version"});
+    const std::optional<double> b = run({"/bin/true"});
+    if (!a || !b) {
+      Row("1 process start-up, zelkora --version / true", "failed: a run did not end with 0",
+          "(reported)", "-");
+      posix_spawn_file_actions_destroy(&actions);
+      return;
+    }
+    ours.push_back(*a);
+    trivial.push_back(*b);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  Row("1 process start-up, zelkora --version / true",
+      Format("%.2f (%.3f ms / %.3f ms)", Median(ours) / Median(trivial), Median(ours),
+             Median(trivial)),
+      "(reported)", "-");
 }
 
 // Figure 2: key to echo in an answer against a raw-mode cat, blocks of keys taken in turn
@@ -826,7 +869,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   auto wanted = [&](std::string_view figure) { return only.empty() || only == figure; };
-  if (wanted("1")) StartUp(zelkora, root);
+  if (wanted("1")) {
+    StartUp(zelkora, root);
+    ProcessStartUp(zelkora);
+  }
   if (wanted("2")) KeyToEcho(zelkora, root);
   if (wanted("3")) OutputSize(zelkora, root);
   if (wanted("4")) {

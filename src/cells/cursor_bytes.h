@@ -21,6 +21,10 @@ std::string_view CursorNormalBytes(const TerminalAbilities& abilities);
 // DECSCUSR with the parameter the terminal reported for its shape (digits).
 std::string CursorReportedBytes(std::string_view shape);
 
+// DECTCEM: the cursor hidden and shown.
+inline constexpr std::string_view CursorHideBytes = "\x1b[?25l";
+inline constexpr std::string_view CursorShowBytes = "\x1b[?25h";
+
 // The question for the terminal's cursor shape (DECRQSS for DECSCUSR), and the Primary
 // Device Attributes request after it, which every terminal answers, in that order.
 inline constexpr std::string_view CursorShapeQuery = "\x1bP$q q\x1b\\\x1b[c";

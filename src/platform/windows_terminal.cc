@@ -204,7 +204,7 @@ class WindowsTerminal final : public Terminal {
         bool resized = false;
         if (!TakeRecords(keys, resized)) return End();
         if (resized || (output_console_ && CheckWindow())) repaint_ = true;
-        if (!keys.empty()) return ReadResult::Bytes;
+        if (!keys.empty()) return ReadResult::Input;
         if (repaint_) return ReadResult::Idle;
       } else if (woke == WAIT_TIMEOUT) {
         if (output_console_ && CheckWindow()) return ReadResult::Idle;
@@ -336,7 +336,7 @@ class WindowsTerminal final : public Terminal {
     DWORD got = 0;
     if (!ReadFile(in_, buffer, std::min(size, ReadChunk), &got, nullptr) || got == 0) return End();
     out.append(buffer, got);
-    return ReadResult::Bytes;
+    return ReadResult::Input;
   }
 
   ReadResult End() {

@@ -16,6 +16,9 @@
 #include "cells/cp437.h"
 #include "cells/key_records.h"
 #include "cells/text_screen.h"
+#include "console/byte_display.h"
+#include "console/byte_keys.h"
+#include "console/byte_stream.h"
 #include "console/cell_display.h"
 #include "console/key_source.h"
 #include "console/terminal.h"
@@ -85,7 +88,8 @@ bool TakeWake() {
   return true;
 }
 
-class WindowsTerminal final : public Terminal {
+// The device, and the byte stream of a redirected input or output.
+class WindowsTerminal final : public Terminal, public ByteStream {
  public:
   WindowsTerminal() {
     in_ = GetStdHandle(STD_INPUT_HANDLE);
@@ -96,6 +100,9 @@ class WindowsTerminal final : public Terminal {
     output_console_ =
         out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
     if (output_console_) ReadWindow(window_);
+    // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
+    kind_.Glyphs = Charset::Utf8;
+    kind_.OutputIsTerminal = output_console_;
   }
 
   void Start() override {
@@ -167,7 +174,6 @@ class WindowsTerminal final : public Terminal {
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
-    if (input_console_) return ReadResult::Idle;  // its keys come through ReadKeys
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
       if (TakeWake()) return ReadResult::Idle;
@@ -228,8 +234,7 @@ class WindowsTerminal final : public Terminal {
     return {window_.Bottom - window_.Top + 1, window_.Right - window_.Left + 1};
   }
 
-  // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
-  Charset Glyphs() const override { return Charset::Utf8; }
+  Charset CharsetInUse() const override { return kind_.Glyphs; }
 
   bool TakeBreak() override { return InterlockedExchange(&break_flag, 0) != 0; }
 
@@ -359,16 +364,19 @@ class WindowsTerminal final : public Terminal {
   DWORD saved_output_mode_ = 0;
   bool cursor_saved_ = false;
   CONSOLE_CURSOR_INFO saved_cursor_{25, TRUE};
+  ByteTerminalKind kind_;
+  CursorShapeExchange shape_;  // the console's own cursor needs no question
 };
 
-// A console of cells shows the model as cells; bytes written still go to it as plain text
-// (bells, a report before the screen is taken over).
+// A console of cells shows the model as cells; plain text still goes to it as text (bells,
+// a report before the screen is taken over).
 class WindowsCells final : public CellDisplay {
  public:
-  explicit WindowsCells(WindowsTerminal& terminal) : CellDisplay(terminal), console_(terminal) {}
+  explicit WindowsCells(WindowsTerminal& terminal) : console_(terminal) {}
 
  protected:
   void Paint(const ConsolePaint& paint) override { console_.Paint(paint); }
+  void WriteText(std::string_view text) override { console_.Write(text); }
 
  private:
   WindowsTerminal& console_;
@@ -388,12 +396,12 @@ class WindowsKeys final : public KeySource {
 };
 
 std::unique_ptr<Display> WindowsTerminal::MakeDisplay() {
-  if (!output_console_) return Terminal::MakeDisplay();
+  if (!output_console_) return std::make_unique<ByteDisplay>(*this, kind_, shape_);
   return std::make_unique<WindowsCells>(*this);
 }
 
 std::unique_ptr<KeySource> WindowsTerminal::MakeKeySource() {
-  if (!input_console_) return Terminal::MakeKeySource();
+  if (!input_console_) return std::make_unique<ByteKeys>(*this, kind_, shape_);
   return std::make_unique<WindowsKeys>(*this);
 }
 

@@ -14,6 +14,9 @@
 
 namespace zelkora {
 
+// The byte every sequence begins with: a write that holds it has changed some mode.
+inline constexpr char SequenceByte = '\x1b';
+
 struct ModeChange {
   std::string_view Start;
   std::string_view Undo;

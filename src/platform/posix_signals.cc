@@ -252,7 +252,7 @@ void GiveTerminalBack(bool with_end) {
 }
 
 void WriteScreen(std::string_view bytes) {
-  if (bytes.find('\x1b') != std::string_view::npos) wrote_sequences = 1;
+  if (bytes.find(SequenceByte) != std::string_view::npos) wrote_sequences = 1;
   WriteAll(1, bytes.data(), bytes.size());
 }
 

@@ -120,7 +120,7 @@ class ReplayTerminal : public Terminal, public ByteStream {
     if (ending_) {
       record.Reference = bytes.size();
       record.End = true;
-    } else if (measure_ && console_ != nullptr && console_->Screen.TakenOver()) {
+    } else if (measure_ && console_ != nullptr && console_->ScreenStarted()) {
       const TextScreen& screen = console_->Screen;
       int bells = 0;
       for (char byte : bytes) bells += byte == '\a';

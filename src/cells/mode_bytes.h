@@ -33,7 +33,7 @@ inline constexpr ModeChange ModeChanges[] = {
     // Cursor keys and keypad keys in normal mode (a crashed program may have left DECCKM on);
     // normal is where they stay.
     {"\x1b[?1l\x1b>", ""},
-    // The renderer hides the cursor (only once the screen is taken over: a report written
+    // The renderer hides the cursor (only once the screen started: a report written
     // before that is plain text at the shell's own cursor).
     {"", CursorShowBytes},
     // Autowrap off: the cell model does the wrapping.

@@ -11,7 +11,8 @@ ByteDisplay::ByteDisplay(ByteStream& stream, const ByteTerminalKind& kind,
 
 void ByteDisplay::Show(const DisplayFrame& frame) {
   std::string bytes;
-  if (frame.Screen.TakenOver()) {
+  started_ = frame.Started;
+  if (started_) {
     window_rows_ = frame.Window.Rows;
     window_columns_ = frame.Window.Columns;
     if (TooSmall(frame.Window)) {
@@ -101,7 +102,7 @@ void ByteDisplay::AppendEndText(std::string& bytes, const EndText& end_text) {
 
 std::string ByteDisplay::EndSequence(const TextScreen& screen, bool fresh_line) const {
   std::string out;
-  if (!screen.TakenOver()) return out;
+  if (!started_) return out;
   if (notice_up_) {
     out += PositionSequence(plain_row_, std::min(plain_column_, std::max(window_columns_, 1)));
     if (plain_column_ > 1) out += "\r\n";  // the shell's prompt on a line of its own

@@ -34,6 +34,7 @@ class ByteDisplay final : public Display {
   const ByteTerminalKind& kind_;
   CursorShapeExchange& shape_;
   RenderState shown_;
+  bool started_ = false;    // the last frame's Started: before it, no end
   bool notice_up_ = false;  // the notice is up instead of the screen
   int window_columns_ = MinimumColumns;
   int window_rows_ = MinimumRows;

@@ -5,7 +5,7 @@
 namespace zelkora {
 
 void CellDisplay::Show(const DisplayFrame& frame) {
-  if (frame.Screen.TakenOver()) {
+  if (frame.Started) {
     if (TooSmall(frame.Window)) {
       PaintNoticeOf(frame);
     } else {

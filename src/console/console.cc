@@ -13,9 +13,9 @@ Console::Console(Terminal& terminal)
 
 void Console::Flush() {
   if (terminal_.TakeRepaint()) display_->Forget();
-  const TerminalSize size = Screen.TakenOver() ? terminal_.Size() : TerminalSize{};
-  too_small_ = Screen.TakenOver() && TooSmall(size);
-  display_->Show(DisplayFrame{Screen, size, Screen.TakeBells(), end_text_});
+  const TerminalSize size = ScreenStarted() ? terminal_.Size() : TerminalSize{};
+  too_small_ = ScreenStarted() && TooSmall(size);
+  display_->Show(DisplayFrame{Screen, ScreenStarted(), size, Screen.TakeBells(), end_text_});
 }
 
 void Console::Repaint() {
@@ -85,7 +85,7 @@ bool Console::TakeBreak() {
 }
 
 void Console::PlainText(std::string_view text) {
-  if (!Screen.TakenOver()) {
+  if (!ScreenStarted()) {
     display_->WritePlain(text);
     return;
   }
@@ -94,7 +94,7 @@ void Console::PlainText(std::string_view text) {
 }
 
 void Console::PlainLineEnd() {
-  if (!Screen.TakenOver()) {
+  if (!ScreenStarted()) {
     display_->WritePlain("\n");
     return;
   }
@@ -110,7 +110,7 @@ void Console::PlainLineAfterScreen(std::string_view line) {
 }
 
 void Console::WriteEnd(bool fresh_line) {
-  display_->WriteEnd(Screen, fresh_line);
+  if (ScreenStarted()) display_->WriteEnd(Screen, fresh_line);
 }
 
 bool Console::WaitMore() {

@@ -28,6 +28,10 @@ class Console {
 
   TextScreen Screen;
 
+  // The terminal's screen shows the cell model: from the first clear of the screen on.
+  // Before it, plain text goes straight to the terminal's own cursor and no frame is sent.
+  bool ScreenStarted() const { return Screen.WasCleared(); }
+
   // Sends the terminal the cells, bells and cursor that changed since the last flush. The
   // first frame, and the first after a resize, clears the whole window first when it is
   // larger than the screen, so that nothing of the shell's text is left beside it.
@@ -54,7 +58,7 @@ class Console {
   bool TakeBreak();
 
   // Plain console text of an end (reports, "*Break*", the key wait): into the cells at the
-  // cursor, keeping their colours, once the screen is taken over, and shown below the
+  // cursor, keeping their colours, once the screen started, and shown below the
   // notice while the window is too small; before that, through the display straight to
   // the terminal's own cursor. PlainLineEnd is its line end.
   void PlainText(std::string_view text);

@@ -15,6 +15,7 @@ namespace zelkora {
 // What one flush shows.
 struct DisplayFrame {
   const TextScreen& Screen;
+  bool Started;  // Console::ScreenStarted
   TerminalSize Window;
   int Bells = 0;
   const EndText& Text;  // shown below the notice while the window is too small
@@ -37,12 +38,12 @@ class Display {
   // Knows nothing of what the window shows: the next frame paints everything.
   virtual void Forget() = 0;
   // Plain text straight at the terminal's own cursor, in one write, each '\n' the line end
-  // of this output: a report before the screen is taken over, or a line of its own after
+  // of this output: a report before the screen started, or a line of its own after
   // the screen's bytes where those cannot be read as cells (a log or a pipe).
   virtual void WritePlain(std::string_view text) = 0;
   // What the process leaves behind, once the last frame is out: the cursor where the
   // model has it (or on a clean line below the notice) and the model's colours in force.
-  // Nothing before the takeover. fresh_line (an end by a signal, whose shell prints a
+  // Called only once the screen started. fresh_line (an end by a signal, whose shell prints a
   // message): the cursor at column 1 of the row below the model's cursor instead, the
   // screen scrolled up a row on the last.
   virtual void WriteEnd(const TextScreen& screen, bool fresh_line) = 0;

@@ -28,7 +28,7 @@ constexpr int KeyWaitPauseMs = 300;
     console.DiscardKeys();
     console.PlainLineEnd();
   }
-  if (console.Screen.TakenOver()) {
+  if (console.ScreenStarted()) {
     if (console.Screen.KeyLineOn()) console.Screen.ToggleKeyLine();
     // The terminal's own restore shows the cursor in its default shape.
     console.Screen.Cursor = CursorShape::Hidden;
@@ -43,14 +43,14 @@ constexpr int KeyWaitPauseMs = 300;
 
 void EndProgram(Console& console) {
   // It always follows a clear of the screen: in a larger window, clear all of the window.
-  if (console.Screen.TakenOver() && LargerThanScreen(console.Device().Size())) console.Repaint();
+  if (console.ScreenStarted() && LargerThanScreen(console.Device().Size())) console.Repaint();
   CloseDown(console, 0, false);
 }
 
 void ReportFailure(Console& console, const Failure& failure) {
   std::string line = FailureReportLine(failure);
   Terminal& device = console.Device();
-  if (console.Screen.TakenOver() && !device.OutputIsTerminal()) {
+  if (console.ScreenStarted() && !device.OutputIsTerminal()) {
     // A log or a pipe cannot read cells, and the cells' bytes need not hold the line whole:
     // it gets the line once, as a line of its own, after the screen as it stands.
     console.Flush();

@@ -369,7 +369,7 @@ class WindowsTerminal final : public Terminal, public ByteStream {
 };
 
 // A console of cells shows the model as cells; plain text still goes to it as text (bells,
-// a report before the screen is taken over).
+// a report before the screen started).
 class WindowsCells final : public CellDisplay {
  public:
   explicit WindowsCells(WindowsTerminal& terminal) : console_(terminal) {}

@@ -46,26 +46,8 @@ AnswerScanner::Step AnswerScanner::Feed(std::uint8_t byte) {
       }
       return Step::More;
     case State::Midway:
-      if (IsDigit(byte) || byte == ';' || byte == '?') return Step::More;
-      if (byte == '$') {
-        state_ = State::MidwayDollar;
-        return Step::More;
-      }
-      if (byte == 'c') {
-        state_ = State::Ground;
-        return Step::Attributes;
-      }
-      state_ = State::Ground;
-      return Feed(byte);
     case State::MidwayDollar:
-      if (byte == 'r') {
-        // Inside a report whose "ESC P 1" the keyboard took.
-        BeginReport();
-        for (char c : std::string_view("1$r")) report_[report_size_++] = c;
-        return Step::More;
-      }
-      state_ = State::Ground;
-      return Feed(byte);
+      return FeedMidway(byte);
     case State::Attributes:
       if (IsParameterOrIntermediate(byte)) return Step::More;
       state_ = State::Ground;
@@ -87,6 +69,29 @@ AnswerScanner::Step AnswerScanner::Feed(std::uint8_t byte) {
       return EndReport(byte);
   }
   return Step::More;
+}
+
+// Parameters up to the 'c' of the device attributes, or "$r" inside a report, with the
+// start of either taken already; anything else is looked at from its start.
+AnswerScanner::Step AnswerScanner::FeedMidway(std::uint8_t byte) {
+  if (state_ == State::Midway) {
+    if (IsDigit(byte) || byte == ';' || byte == '?') return Step::More;
+    if (byte == '$') {
+      state_ = State::MidwayDollar;
+      return Step::More;
+    }
+    if (byte == 'c') {
+      state_ = State::Ground;
+      return Step::Attributes;
+    }
+  } else if (byte == 'r') {
+    // Inside a report whose "ESC P 1" the keyboard took.
+    BeginReport();
+    for (char c : std::string_view("1$r")) report_[report_size_++] = c;
+    return Step::More;
+  }
+  state_ = State::Ground;
+  return Feed(byte);
 }
 
 // "1$r" Ps " q" ESC \: the shape; anything else (the refusal "0$r") says there is none.

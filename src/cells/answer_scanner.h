@@ -51,6 +51,7 @@ class AnswerScanner {
  private:
   enum class State { Ground, Escape, Midway, MidwayDollar, Attributes, Report, ReportEscape };
 
+  Step FeedMidway(std::uint8_t byte);
   Step EndReport(std::uint8_t byte);
 
   State state_ = State::Ground;

@@ -212,52 +212,18 @@ class Encoder {
     if (charset_ == Charset::Cp437) head.Row = head.Column = 0;
   }
 
-  // Sends every row that differs, each in the shortest of a few ways: cell by cell, or after
-  // an EL from its first change or from where its trailing blanks begin.
+  // Sends every row that differs, each in the cheapest of its ways (RowWays).
   void AppendChangedRows(CursorAndPen& head, Cells& shown, std::string& out) const {
     for (int row = 1; row <= rows_; ++row) {
       Cell* shown_row = &shown[TextScreen::Index(row, 1)];
-      const Cell* target_row = &target_[TextScreen::Index(row, 1)];
+      const Cell* target_row = TargetRow(row);
       if (std::memcmp(shown_row, target_row, sizeof(Cell) * Columns) == 0) continue;
-      int first = 0;
-      while (shown_row[first] == target_row[first]) ++first;
-      ++first;  // 1-based from here
       if (!whole_erase_) {
         EncodeRow(row, 0, 0, head, shown_row, out);
         continue;
       }
-      // The trailing blanks of one background, from column tail on.
-      int tail = Columns + 1;
-      if (target_row[Columns - 1].Code == Blank &&
-          (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
-        const std::uint8_t bg = target_row[Columns - 1].Bg;
-        while (tail > 1 && target_row[tail - 2].Code == Blank && target_row[tail - 2].Bg == bg) {
-          --tail;
-        }
-      }
-      struct Way {
-        int From;
-        int Bg;
-      } ways[3] = {{0, 0}, {0, 0}, {0, 0}};
-      int count = 1;
-      // EL from the first change pays only by erasing changed cells that become blank: in
-      // the background most of them have.
-      std::array<int, 16> erasable{};
-      for (int column = first; column <= Columns; ++column) {
-        const Cell& cell = target_row[column - 1];
-        if (cell.Code == Blank && !(shown_row[column - 1] == cell)) ++erasable[cell.Bg];
-      }
-      if (monochrome_) std::fill(erasable.begin() + 1, erasable.end(), 0);
-      const auto most = std::max_element(erasable.begin(), erasable.end());
-      if (*most > 0) ways[count++] = {first, static_cast<int>(most - erasable.begin())};
-      const int from = std::max(tail, first);
-      if (from <= Columns && from != first) {
-        bool changes = false;
-        for (int column = from; column <= Columns && !changes; ++column) {
-          changes = !(shown_row[column - 1] == target_row[column - 1]);
-        }
-        if (changes) ways[count++] = {from, target_row[Columns - 1].Bg};
-      }
+      RowWay ways[3];
+      const int count = RowWays(row, shown_row, ways);
       struct RowState {
         CursorAndPen At;
         RowCells Shown;
@@ -407,6 +373,50 @@ class Encoder {
   // The background most blank cells of the rectangle have; -1 when none is blank.
   int MostBlankBackground(int top, int left, int bottom, int right) const {
     return MostBlankIn(target_, top, left, bottom, right);
+  }
+
+  // A way to send a row: an EL from column From (0: none) in background Bg, then the cells.
+  struct RowWay {
+    int From = 0;
+    int Bg = 0;
+  };
+  // The ways worth trying for a row that differs: cell by cell, and after an EL from its
+  // first change or from where its trailing blanks begin. Gives how many it wrote.
+  int RowWays(int row, const Cell* shown_row, RowWay (&ways)[3]) const {
+    const Cell* target_row = TargetRow(row);
+    int first = 0;
+    while (shown_row[first] == target_row[first]) ++first;
+    ++first;  // 1-based from here
+    // The trailing blanks of one background, from column tail on.
+    int tail = Columns + 1;
+    if (target_row[Columns - 1].Code == Blank &&
+        (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
+      const std::uint8_t bg = target_row[Columns - 1].Bg;
+      while (tail > 1 && target_row[tail - 2].Code == Blank && target_row[tail - 2].Bg == bg) {
+        --tail;
+      }
+    }
+    int count = 1;
+    ways[0] = {};
+    // EL from the first change pays only by erasing changed cells that become blank: in
+    // the background most of them have.
+    std::array<int, 16> erasable{};
+    for (int column = first; column <= Columns; ++column) {
+      const Cell& cell = target_row[column - 1];
+      if (cell.Code == Blank && !(shown_row[column - 1] == cell)) ++erasable[cell.Bg];
+    }
+    if (monochrome_) std::fill(erasable.begin() + 1, erasable.end(), 0);
+    const auto most = std::max_element(erasable.begin(), erasable.end());
+    if (*most > 0) ways[count++] = {first, static_cast<int>(most - erasable.begin())};
+    const int from = std::max(tail, first);
+    if (from <= Columns && from != first) {
+      bool changes = false;
+      for (int column = from; column <= Columns && !changes; ++column) {
+        changes = !(shown_row[column - 1] == target_row[column - 1]);
+      }
+      if (changes) ways[count++] = {from, target_row[Columns - 1].Bg};
+    }
+    return count;
   }
 
   // One row's changes against shown_row, after an EL from column erase_from (0: none) in

@@ -22,13 +22,6 @@ constexpr int Columns = ScreenColumns;
 // ECH with a pen change and a move back costs at least five bytes: a shorter blank run is
 // never worth erasing.
 constexpr int ShortestEraseRun = 5;
-// Each byte as itself, for the glyphs that are one byte.
-constexpr auto EveryByte = [] {
-  std::array<char, 256> bytes{};
-  for (int code = 0; code < 256; ++code)
-    bytes[static_cast<std::size_t>(code)] = static_cast<char>(code);
-  return bytes;
-}();
 
 // The PC palette numbers its bits blue, green, red; SGR numbers them red, green, blue.
 int AnsiColour(int pc) {
@@ -41,59 +34,57 @@ int BgCode(int bg) {
   return bg < 8 ? 40 + AnsiColour(bg) : 100 + AnsiColour(bg - 8);
 }
 
-void AppendNumber(std::string& out, int number) {
+// Where the writers below send their bytes: a string, or a ByteCount. It counts the bytes a writer
+// appends instead of keeping them: a size is measured by running the very code that writes, never
+// stated apart from it.
+class ByteCount {
+ public:
+  void operator+=(char) { ++size_; }
+  void operator+=(std::string_view bytes) { size_ += bytes.size(); }
+  void append(std::size_t count, char) { size_ += count; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_ = 0;
+};
+
+template <typename Out>
+void AppendNumber(Out& out, int number) {
   if (number >= 100) out += static_cast<char>('0' + number / 100);
   if (number >= 10) out += static_cast<char>('0' + number / 10 % 10);
   out += static_cast<char>('0' + number % 10);
 }
 
 // A count step (CSI n C, D or X) with a count of 1 left out; nothing for a count of 0.
-void AppendStep(std::string& out, int count, char final_byte) {
+template <typename Out>
+void AppendStep(Out& out, int count, char final_byte) {
   if (count == 0) return;
   out += "\x1b[";
   if (count > 1) AppendNumber(out, count);
   out += final_byte;
 }
 
-// What a sequence costs, measured by writing it: no size is stated apart from the bytes.
-// Every sequence measured this way is short enough to stay in the string's own buffer.
-template <typename Write>
-int SizeOf(Write&& write) {
-  std::string bytes;
-  write(bytes);
+int StepSize(int count) {
+  ByteCount bytes;
+  AppendStep(bytes, count, 'C');
   return static_cast<int>(bytes.size());
 }
 
-int StepSize(int count) {
-  return SizeOf([&](std::string& bytes) { AppendStep(bytes, count, 'C'); });
-}
-
-// The cheapest of a few ways to write the same change: each way writes, from its own copy
-// of the state, into bytes of its own; the fewest bytes win, the first way on a tie, and
-// the winner's bytes and state are kept. write(way, state, bytes) returns false for a way
-// that does not apply here.
-template <typename State, typename Write>
-void AppendCheapest(std::string& out, State& state, int ways, Write&& write) {
-  if (ways == 1) {
-    write(0, state, out);
-    return;
-  }
-  std::string best;
-  std::string trial;
-  State best_state = state;
-  bool found = false;
+// Which of a few candidate ways to write the same change is the cheapest: the fewest bytes,
+// the first on a tie. size_of(way) gives the bytes that way writes, measured by writing
+// them, or -1 for a way that does not apply here; some way always applies.
+template <typename SizeOf>
+int Cheapest(int ways, SizeOf&& size_of) {
+  int best = -1;
+  long best_size = 0;
   for (int way = 0; way < ways; ++way) {
-    State trial_state = state;
-    trial.clear();
-    if (!write(way, trial_state, trial)) continue;
-    if (!found || trial.size() < best.size()) {
-      best.swap(trial);
-      best_state = trial_state;
-      found = true;
+    const long size = size_of(way);
+    if (size >= 0 && (best < 0 || size < best_size)) {
+      best = way;
+      best_size = size;
     }
   }
-  out += best;
-  state = best_state;
+  return best;
 }
 
 // What the terminal takes from a cell: its glyph and colours, blinking foregrounds 16 to 31
@@ -224,17 +215,24 @@ class Encoder {
       }
       RowWay ways[3];
       const int count = RowWays(row, shown_row, ways);
-      struct RowState {
-        CursorAndPen At;
-        RowCells Shown;
-      } state{head, {}};
-      std::copy_n(shown_row, Columns, state.Shown.begin());
-      AppendCheapest(out, state, count, [&](int way, RowState& trial, std::string& bytes) {
-        EncodeRow(row, ways[way].From, ways[way].Bg, trial.At, trial.Shown.data(), bytes);
-        return true;
+      if (count == 1) {
+        EncodeRow(row, 0, 0, head, shown_row, out);
+        continue;
+      }
+      // Each way written from the same start; the cheapest one's bytes and cells are kept.
+      const int way = Cheapest(count, [&](int trial) {
+        RowTrial& written = row_trials_[trial];
+        written.At = head;
+        std::copy_n(shown_row, Columns, written.Shown.begin());
+        written.Bytes.clear();
+        EncodeRow(row, ways[trial].From, ways[trial].Bg, written.At, written.Shown.data(),
+                  written.Bytes);
+        return static_cast<long>(written.Bytes.size());
       });
-      head = state.At;
-      std::copy(state.Shown.begin(), state.Shown.end(), shown_row);
+      const RowTrial& best = row_trials_[way];
+      out += best.Bytes;
+      head = best.At;
+      std::copy(best.Shown.begin(), best.Shown.end(), shown_row);
     }
   }
 
@@ -243,39 +241,12 @@ class Encoder {
   void Move(CursorAndPen& head, int row, int column, const Cell* shown_row,
             std::string& out) const {
     if (head.Row == row && head.Column == column) return;
-    enum How { Absolute, Ahead, Back, Return, Down, Ways };
-    const CursorAndPen from = head;
-    AppendCheapest(out, head, Ways, [&](int how, CursorAndPen&, std::string& bytes) {
-      switch (how) {
-        case Absolute:
-          AppendPosition(bytes, row, column);
-          return true;
-        case Ahead:
-          if (from.Row != row || column <= from.Column) return false;
-          Forward(from, row, from.Column, column, shown_row, bytes);
-          return true;
-        case Back:
-          if (from.Row != row || column > from.Column) return false;
-          if (from.Column - column <= StepSize(from.Column - column)) {
-            bytes.append(static_cast<std::size_t>(from.Column - column), '\b');
-          } else {
-            AppendStep(bytes, from.Column - column, 'D');
-          }
-          return true;
-        case Return:
-          if (from.Row != row || column > from.Column) return false;
-          bytes += '\r';
-          Forward(from, row, 1, column, shown_row, bytes);
-          return true;
-        case Down:
-          if (from.Row == 0 || row <= from.Row) return false;
-          if (from.Column != 1) bytes += '\r';
-          bytes.append(static_cast<std::size_t>(row - from.Row), '\n');
-          Forward(from, row, 1, column, shown_row, bytes);
-          return true;
-      }
-      return false;
+    const int how = Cheapest(MoveWays, [&](int way) {
+      ByteCount bytes;
+      return WriteMove(way, head, row, column, shown_row, bytes) ? static_cast<long>(bytes.size())
+                                                                 : -1L;
     });
+    WriteMove(how, head, row, column, shown_row, out);
     head.Row = row;
     head.Column = column;
   }
@@ -289,14 +260,55 @@ class Encoder {
 
   // The bytes of a look's code: the byte itself outside UTF-8 (ShownCode). Printable ASCII
   // is its own UTF-8: most cells skip the table.
-  std::string_view GlyphOf(std::uint8_t code) const {
-    if (charset_ != Charset::Utf8 || (code >= 32 && code < 127)) return {&EveryByte[code], 1};
-    return GlyphUtf8(code);
+  template <typename Out>
+  void AppendGlyph(Out& out, std::uint8_t code) const {
+    if (charset_ != Charset::Utf8 || (code >= 32 && code < 127)) {
+      out += static_cast<char>(code);
+    } else {
+      out += GlyphUtf8(code);
+    }
+  }
+
+  enum MoveWay { Absolute, Ahead, Back, Return, Down, MoveWays };
+  // One way of a move from the head; false where it cannot get there.
+  template <typename Out>
+  bool WriteMove(int way, const CursorAndPen& head, int row, int column, const Cell* shown_row,
+                 Out& out) const {
+    switch (way) {
+      case Absolute:
+        AppendPosition(out, row, column);
+        return true;
+      case Ahead:
+        if (head.Row != row || column <= head.Column) return false;
+        Forward(head, row, head.Column, column, shown_row, out);
+        return true;
+      case Back:
+        if (head.Row != row || column > head.Column) return false;
+        if (head.Column - column <= StepSize(head.Column - column)) {
+          out.append(static_cast<std::size_t>(head.Column - column), '\b');
+        } else {
+          AppendStep(out, head.Column - column, 'D');
+        }
+        return true;
+      case Return:
+        if (head.Row != row || column > head.Column) return false;
+        out += '\r';
+        Forward(head, row, 1, column, shown_row, out);
+        return true;
+      case Down:
+        if (head.Row == 0 || row <= head.Row) return false;
+        if (head.Column != 1) out += '\r';
+        out.append(static_cast<std::size_t>(row - head.Row), '\n');
+        Forward(head, row, 1, column, shown_row, out);
+        return true;
+    }
+    return false;
   }
 
   // CSI row;col H with a 1 left out where terminals allow it (code page 437 clients may
   // not take an empty first parameter).
-  void AppendPosition(std::string& out, int row, int column) const {
+  template <typename Out>
+  void AppendPosition(Out& out, int row, int column) const {
     out += "\x1b[";
     if (row > 1 || (column > 1 && charset_ == Charset::Cp437)) AppendNumber(out, row);
     if (column > 1) {
@@ -318,18 +330,21 @@ class Encoder {
           (cell.Code != Blank && cell.Fg != head.Fg)) {
         return limit + 1;
       }
-      size += static_cast<int>(GlyphOf(cell.Code).size());
+      ByteCount glyph;
+      AppendGlyph(glyph, cell.Code);
+      size += static_cast<int>(glyph.size());
       if (size > limit) return limit + 1;
     }
     return size;
   }
+  template <typename Out>
   void Forward(const CursorAndPen& head, int row, int from, int to, const Cell* shown_row,
-               std::string& out) const {
+               Out& out) const {
     if (from == to) return;
     const int cuf = StepSize(to - from);
     if (RewriteSize(head, row, from, to, shown_row, cuf) < cuf) {
       const Cell* target_row = TargetRow(row);
-      for (int column = from; column < to; ++column) out += GlyphOf(target_row[column - 1].Code);
+      for (int column = from; column < to; ++column) AppendGlyph(out, target_row[column - 1].Code);
     } else {
       AppendStep(out, to - from, 'C');
     }
@@ -446,7 +461,7 @@ class Encoder {
       } else {
         Pen(head, out, cell.Fg, cell.Bg);
       }
-      out += GlyphOf(cell.Code);
+      AppendGlyph(out, cell.Code);
       shown_row[column - 1] = cell;
       // Terminals differ after column 80 (wrap at once, pending wrap, wider screen).
       head.Column = column < Columns ? column + 1 : 0;
@@ -489,6 +504,13 @@ class Encoder {
   bool erase_;
   bool whole_erase_;
   bool ech_;
+  // A row written one way, and the room its bytes take, reused from row to row.
+  struct RowTrial {
+    CursorAndPen At;
+    RowCells Shown;
+    std::string Bytes;
+  };
+  mutable std::array<RowTrial, 3> row_trials_;
 };
 
 }  // namespace
@@ -543,18 +565,24 @@ void AppendDiff(const Encoder& encoder, const Cells& target, int visible_rows, C
         !(state.Shown[static_cast<std::size_t>(index)] == target[static_cast<std::size_t>(index)]);
   }
   if (changed == 0) return;
+  // The rows from what is shown, or one ED and every row after it.
   struct Painted {
     CursorAndPen At;
     Cells Shown;
-  } painted{head, state.Shown};
+    std::string Bytes;
+  } painted[2];
   const bool may_clear = encoder.ErasesWhole() && changed >= 2 * ScreenColumns;
-  AppendCheapest(out, painted, may_clear ? 2 : 1, [&](int way, Painted& trial, std::string& bytes) {
-    if (way == 1) encoder.ClearAll(trial.At, trial.Shown, bytes);
-    encoder.AppendChangedRows(trial.At, trial.Shown, bytes);
-    return true;
+  const int way = Cheapest(may_clear ? 2 : 1, [&](int trial) {
+    Painted& written = painted[trial];
+    written.At = head;
+    if (trial == 0) written.Shown = state.Shown;
+    if (trial == 1) encoder.ClearAll(written.At, written.Shown, written.Bytes);
+    encoder.AppendChangedRows(written.At, written.Shown, written.Bytes);
+    return static_cast<long>(written.Bytes.size());
   });
-  head = painted.At;
-  state.Shown = painted.Shown;
+  out += painted[way].Bytes;
+  head = painted[way].At;
+  state.Shown = painted[way].Shown;
 }
 
 // The cursor placed, in the colours in force and its shape, and shown.

@@ -71,6 +71,13 @@ AnswerScanner::Step AnswerScanner::Feed(std::uint8_t byte) {
   return Step::More;
 }
 
+AnswerScanner::Step AnswerScanner::Scan(std::uint8_t byte) {
+  const Step step = Feed(byte);
+  // Looked at again from Ground or after an ESC, a byte ends nothing.
+  if (!took_) Feed(byte);
+  return step == Step::NotAnswer ? Step::More : step;
+}
+
 // Parameters up to the 'c' of the device attributes, or "$r" inside a report, with the
 // start of either taken already; anything else is looked at from its start.
 AnswerScanner::Step AnswerScanner::FeedMidway(std::uint8_t byte) {

@@ -40,6 +40,9 @@ class AnswerScanner {
   void BeginAttributes();
 
   Step Feed(std::uint8_t byte);
+  // As Feed, for a scan of whatever comes (the end's wait): a byte not taken is looked at
+  // again from where the scan then stands, and NotAnswer is More.
+  Step Scan(std::uint8_t byte);
 
   // Whether the last byte fed belongs to what was scanned. Not after NotAnswer or Overlong,
   // nor after an ESC inside a report that turned out to start something else: the ESC and

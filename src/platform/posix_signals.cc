@@ -102,12 +102,11 @@ void AwaitAttributes() {
     if (n <= 0) return;
     for (ssize_t i = 0; i < n; ++i) {
       const auto byte = static_cast<std::uint8_t>(buffer[i]);
-      AnswerScanner::Step step = scanner.Feed(byte);
+      const AnswerScanner::Step step = scanner.Scan(byte);
       if (step == AnswerScanner::Step::Shape) {
         SetCursorRestore(CursorReportedBytes(scanner.ReportedShape()).View());
       }
       if (step == AnswerScanner::Step::Attributes) return;
-      if (!scanner.Took() && scanner.Feed(byte) == AnswerScanner::Step::Attributes) return;
     }
   }
 }

@@ -14,7 +14,9 @@
 
 #include "cells/console_paint.h"
 #include "cells/cp437.h"
+#include "cells/cursor_bytes.h"
 #include "cells/key_records.h"
+#include "cells/mode_bytes.h"
 #include "cells/text_screen.h"
 #include "console/byte_display.h"
 #include "console/byte_keys.h"
@@ -132,12 +134,19 @@ class WindowsTerminal final : public Terminal, public ByteStream {
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
       if (output_mode_saved_) SetConsoleMode(out_, saved_output_mode_);
+    } else if (wrote_sequences_) {
+      // A redirected screen ends as the POSIX build's does, so that the two byte streams
+      // are the same: the cursor's normal shape, the cursor shown, autowrap on.
+      std::string end(shape_.Changed ? CursorNormalBytes(kind_.Abilities) : std::string_view());
+      end.append(ModeUndoBytes.data(), ModeUndoBytes.size());
+      Write(end);
     }
   }
 
   void Write(std::string_view bytes) override {
     if (bytes.empty()) return;
     if (!output_console_) {
+      if (bytes.find(SequenceByte) != std::string_view::npos) wrote_sequences_ = true;
       while (!bytes.empty()) {
         DWORD written = 0;
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
@@ -356,6 +365,7 @@ class WindowsTerminal final : public Terminal, public ByteStream {
   bool started_ = false;
   bool at_end_ = false;
   int write_error_ = 0;
+  bool wrote_sequences_ = false;  // to redirected output
   bool repaint_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
   bool input_mode_saved_ = false;
@@ -365,7 +375,11 @@ class WindowsTerminal final : public Terminal, public ByteStream {
   bool cursor_saved_ = false;
   CONSOLE_CURSOR_INFO saved_cursor_{25, TRUE};
   ByteTerminalKind kind_;
-  CursorShapeExchange shape_;  // the console's own cursor needs no question
+  // Nothing is asked: a redirected screen has no answers to give.
+  struct ShapeExchange final : CursorShapeExchange {
+    void ShapeChanged() override { Changed = true; }
+    bool Changed = false;  // the end gives the normal shape back
+  } shape_;
 };
 
 // A console of cells shows the model as cells; plain text still goes to it as text (bells,

@@ -28,7 +28,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/pty_launch.h"
 #include "replay.h"
+
+extern char** environ;
 
 namespace zelkora::bench {
 namespace {
@@ -114,23 +117,29 @@ class PtySession {
 
   bool Start(const std::vector<std::string>& argv, const std::string& dir,
              const char* term = "xterm-256color") {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    started_ = Clock::now();
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", term, 1);
-      setenv("LANG", "C.UTF-8", 1);
-      for (const char* name : {"NO_COLOR", "LINES", "COLUMNS", "ZELKORA_CHARSET"}) unsetenv(name);
-      std::vector<char*> args;
-      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
+    PtyLaunch launch;
+    launch.Argv = argv;
+    launch.Directory = dir;
+    launch.SessionLeader = true;  // the program alone on the terminal, as under forkpty
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view variable(*entry);
+      const std::string_view name = variable.substr(0, variable.find('='));
+      bool set_here = false;
+      for (std::string_view own :
+           {"TERM", "LANG", "NO_COLOR", "LINES", "COLUMNS", "ZELKORA_CHARSET"}) {
+        set_here = set_here || name == own;
+      }
+      if (!set_here) launch.Environment.emplace_back(variable);
     }
+    launch.Environment.push_back(std::string("TERM=") + term);
+    launch.Environment.emplace_back("LANG=C.UTF-8");
+    int slave = -1;
+    started_ = Clock::now();
+    if (!OpenPty(25, 80, fd_, slave)) return false;
+    const std::optional<PtyProcess> process = LaunchOnPty(fd_, slave, launch, 15000);
+    close(slave);  // the program's end then reads as the end of the master's input
+    if (!process) return false;
+    pid_ = process->Program;
     return true;
   }
 

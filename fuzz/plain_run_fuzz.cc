@@ -6,10 +6,12 @@
 // 33 values with line 2 the role of the run.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/line_stream.h"
 #include "console/program_end.h"
 #include "fuzz_check.h"
 #include "program/run_setup.h"
@@ -40,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   terminal.SetGlyphs(charset);
   int status = -1;
   try {
-    PlainPresentation plain(terminal);
+    const std::unique_ptr<LineStream> lines = terminal.UseLines();
+    PlainPresentation plain(terminal, *lines);
     RunSetup(hub ? "c:\\hub" : "", plain, files);
   } catch (const ProgramExit& exit) {
     status = exit.Status;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/line_stream.h"
 #include "console/output_errors.h"
 #include "console/program_end.h"
 #include "console/script_output.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
   }
   // The tail is read as typed keys are, so a typed and a given character store the same.
   const zelkora::TailText tail =
-      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->Glyphs()));
+      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->CharsetInUse()));
   if (tail.Error) {
     std::fprintf(stderr, "%s\n", tail.Error->c_str());
     return 2;
@@ -118,14 +119,14 @@ int main(int argc, char** argv) {
   auto files = zelkora::MakeFileSystem();
   const bool plain = plain_asked || !terminal->ShowsScreens() ||
                      (terminal->InputIsTerminal() && FrontendAsksForLines());
-  if (plain) terminal->UseLines();
+  const std::unique_ptr<zelkora::LineStream> lines = plain ? terminal->UseLines() : nullptr;
   zelkora::TerminalTakeover takeover(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
-    if (plain) {
-      zelkora::PlainPresentation lines(*terminal);
-      zelkora::RunSetup(tail.Codes, lines, *files);
+    if (lines) {
+      zelkora::PlainPresentation presentation(*terminal, *lines);
+      zelkora::RunSetup(tail.Codes, presentation, *files);
     } else {
       zelkora::Console console(*terminal);
       zelkora::RunSetup(tail.Codes, console, *files);

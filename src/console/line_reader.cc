@@ -1,5 +1,6 @@
 #include "console/line_reader.h"
 
+#include "console/line_stream.h"
 #include "console/terminal.h"
 
 namespace zelkora {
@@ -24,7 +25,7 @@ LineEvent LineReader::Read(std::string& line) {
       return LineEvent::Break;
     }
     if (TakeLine(line)) return LineEvent::Line;
-    if (terminal_.Read(pending_, -1) == ReadResult::Ended) {
+    if (stream_.Read(pending_, -1) == ReadResult::Ended) {
       ended_ = true;
       // A break that ended the input (a hang-up after it) still counts as the break.
       if (terminal_.TakeBreak()) return LineEvent::Break;
@@ -36,7 +37,7 @@ LineEvent LineReader::Read(std::string& line) {
 
 void LineReader::Discard() {
   pending_.clear();
-  terminal_.DiscardInput();
+  stream_.DiscardInput();
 }
 
 }  // namespace zelkora

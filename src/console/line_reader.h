@@ -1,6 +1,7 @@
-// Whole lines from a Terminal's input, for the plain presentation: the terminal's own line
-// editing (or a script) hands over lines, and this only cuts them apart. A line ends at LF
-// or at CR, and a CR LF pair ends one line, even split across two reads.
+// Whole lines from the plain lines' stream (line_stream.h): the terminal's own line editing
+// (or a script) hands over lines, and this only cuts them apart. A line ends at LF or at
+// CR, and a CR LF pair ends one line, even split across two reads. The terminal says
+// whether a SIGINT came.
 #ifndef ZELKORA_CONSOLE_LINE_READER_H_
 #define ZELKORA_CONSOLE_LINE_READER_H_
 
@@ -8,6 +9,7 @@
 
 namespace zelkora {
 
+class LineStream;
 class Terminal;
 
 enum class LineEvent {
@@ -19,7 +21,7 @@ enum class LineEvent {
 
 class LineReader {
  public:
-  explicit LineReader(Terminal& terminal) : terminal_(terminal) {}
+  LineReader(Terminal& terminal, LineStream& stream) : terminal_(terminal), stream_(stream) {}
 
   // Waits with no time limit for the next line. A SIGINT that came before the wait is
   // taken first.
@@ -34,6 +36,7 @@ class LineReader {
   bool TakeLine(std::string& line);
 
   Terminal& terminal_;
+  LineStream& stream_;
   std::string pending_;
   bool ended_ = false;
   bool after_cr_ = false;  // the last line ended in CR: an LF first in the next bytes is its

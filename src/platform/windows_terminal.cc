@@ -16,10 +16,15 @@
 #include "cells/cp437.h"
 #include "cells/cursor_bytes.h"
 #include "cells/key_records.h"
+#include "cells/mode_bytes.h"
 #include "cells/text_screen.h"
 #include "cells/utf16.h"
+#include "console/byte_display.h"
+#include "console/byte_keys.h"
+#include "console/byte_stream.h"
 #include "console/cell_display.h"
 #include "console/key_source.h"
+#include "console/line_stream.h"
 #include "console/terminal.h"
 #include "platform/windows_save_wait.h"
 
@@ -103,7 +108,8 @@ bool TakeWake() {
   return true;
 }
 
-class WindowsTerminal final : public Terminal {
+// The device, and the byte stream of a redirected input or output.
+class WindowsTerminal final : public Terminal, public ByteStream {
  public:
   WindowsTerminal() {
     in_ = GetStdHandle(STD_INPUT_HANDLE);
@@ -114,6 +120,9 @@ class WindowsTerminal final : public Terminal {
     output_console_ =
         out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
     if (output_console_) ReadWindow(window_);
+    // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
+    kind_.Glyphs = Charset::Utf8;
+    kind_.OutputIsTerminal = output_console_;
   }
 
   void Start() override {
@@ -154,8 +163,8 @@ class WindowsTerminal final : public Terminal {
     } else if (wrote_sequences_) {
       // A redirected screen ends as the POSIX build's does, so that the two byte streams
       // are the same: the cursor's normal shape, the cursor shown, autowrap on.
-      std::string end(shape_changed_ ? CursorNormalBytes(Abilities()) : std::string_view());
-      end += "\x1b[?25h\x1b[?7h";
+      std::string end(shape_.Changed ? CursorNormalBytes(kind_.Abilities) : std::string_view());
+      end.append(ModeUndoBytes.data(), ModeUndoBytes.size());
       Write(end);
     }
   }
@@ -163,7 +172,7 @@ class WindowsTerminal final : public Terminal {
   void Write(std::string_view bytes) override {
     if (bytes.empty()) return;
     if (!output_console_) {
-      if (bytes.find('\x1b') != std::string_view::npos) wrote_sequences_ = true;
+      if (bytes.find(SequenceByte) != std::string_view::npos) wrote_sequences_ = true;
       while (!bytes.empty()) {
         DWORD written = 0;
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
@@ -173,10 +182,6 @@ class WindowsTerminal final : public Terminal {
         }
         bytes.remove_prefix(written);
       }
-      return;
-    }
-    if (lines_) {
-      WriteLines(bytes);
       return;
     }
     // Plain text at the console's cursor: line ends and the bell act, every other code shows
@@ -204,10 +209,6 @@ class WindowsTerminal final : public Terminal {
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
-    if (input_console_) {
-      if (lines_) return ReadConsoleLine(out);
-      return ReadResult::Idle;  // its keys come through ReadKeys
-    }
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
       if (TakeWake()) return ReadResult::Idle;
@@ -244,7 +245,7 @@ class WindowsTerminal final : public Terminal {
         bool resized = false;
         if (!TakeRecords(keys, resized)) return End();
         if (resized || (output_console_ && CheckWindow())) repaint_ = true;
-        if (!keys.empty()) return ReadResult::Bytes;
+        if (!keys.empty()) return ReadResult::Input;
         if (repaint_) return ReadResult::Idle;
       } else if (woke == WAIT_TIMEOUT) {
         if (output_console_ && CheckWindow()) return ReadResult::Idle;
@@ -268,10 +269,7 @@ class WindowsTerminal final : public Terminal {
     return {window_.Bottom - window_.Top + 1, window_.Right - window_.Left + 1};
   }
 
-  // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
-  Charset Glyphs() const override { return Charset::Utf8; }
-
-  void ShapeChanged() override { shape_changed_ = true; }
+  Charset CharsetInUse() const override { return kind_.Glyphs; }
 
   bool TakeBreak() override { return InterlockedExchange(&break_flag, 0) != 0; }
 
@@ -283,10 +281,57 @@ class WindowsTerminal final : public Terminal {
 
   void Pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
 
-  void UseLines() override { lines_ = true; }
-
   std::unique_ptr<Display> MakeDisplay() override;
   std::unique_ptr<KeySource> MakeKeySource() override;
+  std::unique_ptr<LineStream> UseLines() override;
+
+  // The plain lines on the console: UTF-8 glyphs (CharsetInUse), line ends and the bell.
+  // The console moves to the next row as soon as a row is full, so the line end of a text
+  // that filled its row exactly is already done: sent again, it would leave an empty row.
+  void WriteLines(std::string_view bytes) {
+    const int width = window_.Right - window_.Left + 1;
+    std::string out;
+    for (char byte : bytes) {
+      if (byte == '\n') {
+        const bool wrapped = lines_column_ > 0 && lines_column_ % width == 0;
+        lines_column_ = 0;
+        if (wrapped) continue;
+      } else if (byte == '\r') {
+        lines_column_ = 0;
+      } else if (byte != '\a' && (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+        ++lines_column_;  // a character begins here
+      }
+      out += byte;
+    }
+    const std::u16string text = Utf16FromUtf8(out);
+    DWORD written = 0;
+    WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.data()),
+                  static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
+  // A line of the cooked console, as UTF-8, once Enter ended it. Ctrl-Z at the start of a
+  // line is the end of input; a Ctrl-C cuts the read short, and the handler has the break.
+  ReadResult ReadConsoleLine(std::string& out) {
+    if (at_end_) return ReadResult::Ended;
+    if (TakeWake()) return ReadResult::Idle;
+    HANDLE handles[2] = {in_, wake_event};
+    const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      ResetEvent(wake_event);
+      return ReadResult::Idle;
+    }
+    if (woke != WAIT_OBJECT_0) return End();
+    char16_t buffer[ReadChunk];
+    DWORD got = 0;
+    if (!ReadConsoleW(in_, buffer, ReadChunk, &got, nullptr)) {
+      return GetLastError() == ERROR_OPERATION_ABORTED ? ReadResult::Idle : End();
+    }
+    if (got == 0) return ReadResult::Idle;
+    if (buffer[0] == u'\x1A') return End();
+    out += Utf8FromUtf16(std::u16string_view(buffer, got));
+    lines_column_ = 0;  // the console echoed the line and its Enter
+    return ReadResult::Input;
+  }
 
   // The cell painter's changes onto the console (WindowsCells).
   void Paint(const ConsolePaint& paint) {
@@ -375,59 +420,12 @@ class WindowsTerminal final : public Terminal {
     return true;
   }
 
-  // The plain lines: UTF-8 glyphs (Glyphs), line ends and the bell. The console moves to
-  // the next row as soon as a row is full, so the line end of a text that filled its row
-  // exactly is already done: sent again, it would leave an empty row.
-  void WriteLines(std::string_view bytes) {
-    const int width = window_.Right - window_.Left + 1;
-    std::string out;
-    for (char byte : bytes) {
-      if (byte == '\n') {
-        const bool wrapped = lines_column_ > 0 && lines_column_ % width == 0;
-        lines_column_ = 0;
-        if (wrapped) continue;
-      } else if (byte == '\r') {
-        lines_column_ = 0;
-      } else if (byte != '\a' && (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
-        ++lines_column_;  // a character begins here
-      }
-      out += byte;
-    }
-    const std::u16string text = Utf16FromUtf8(out);
-    DWORD written = 0;
-    WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.data()),
-                  static_cast<DWORD>(text.size()), &written, nullptr);
-  }
-
-  // A line of the cooked console, as UTF-8, once Enter ended it. Ctrl-Z at the start of a
-  // line is the end of input; a Ctrl-C cuts the read short, and the handler has the break.
-  ReadResult ReadConsoleLine(std::string& out) {
-    if (TakeWake()) return ReadResult::Idle;
-    HANDLE handles[2] = {in_, wake_event};
-    const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-    if (woke == WAIT_OBJECT_0 + 1) {
-      ResetEvent(wake_event);
-      return ReadResult::Idle;
-    }
-    if (woke != WAIT_OBJECT_0) return End();
-    char16_t buffer[ReadChunk];
-    DWORD got = 0;
-    if (!ReadConsoleW(in_, buffer, ReadChunk, &got, nullptr)) {
-      return GetLastError() == ERROR_OPERATION_ABORTED ? ReadResult::Idle : End();
-    }
-    if (got == 0) return ReadResult::Idle;
-    if (buffer[0] == u'\x1A') return End();
-    out += Utf8FromUtf16(std::u16string_view(buffer, got));
-    lines_column_ = 0;  // the console echoed the line and its Enter
-    return ReadResult::Bytes;
-  }
-
   ReadResult ReadBytes(std::string& out, DWORD size) {
     char buffer[ReadChunk];
     DWORD got = 0;
     if (!ReadFile(in_, buffer, std::min(size, ReadChunk), &got, nullptr) || got == 0) return End();
     out.append(buffer, got);
-    return ReadResult::Bytes;
+    return ReadResult::Input;
   }
 
   ReadResult End() {
@@ -445,7 +443,6 @@ class WindowsTerminal final : public Terminal {
   bool at_end_ = false;
   int write_error_ = 0;
   bool wrote_sequences_ = false;  // to redirected output
-  bool shape_changed_ = false;
   bool repaint_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
   bool input_mode_saved_ = false;
@@ -454,16 +451,23 @@ class WindowsTerminal final : public Terminal {
   DWORD saved_output_mode_ = 0;
   bool cursor_saved_ = false;
   CONSOLE_CURSOR_INFO saved_cursor_{25, TRUE};
+  ByteTerminalKind kind_;
+  // Nothing is asked: a redirected screen has no answers to give.
+  struct ShapeExchange final : CursorShapeExchange {
+    void ShapeChanged() override { Changed = true; }
+    bool Changed = false;  // the end gives the normal shape back
+  } shape_;
 };
 
-// A console of cells shows the model as cells; bytes written still go to it as plain text
-// (bells, a report before the screen is taken over).
+// A console of cells shows the model as cells; plain text still goes to it as text (bells,
+// a report before the screen started).
 class WindowsCells final : public CellDisplay {
  public:
-  explicit WindowsCells(WindowsTerminal& terminal) : CellDisplay(terminal), console_(terminal) {}
+  explicit WindowsCells(WindowsTerminal& terminal) : console_(terminal) {}
 
  protected:
   void Paint(const ConsolePaint& paint) override { console_.Paint(paint); }
+  void WriteText(std::string_view text) override { console_.Write(text); }
 
  private:
   WindowsTerminal& console_;
@@ -483,13 +487,42 @@ class WindowsKeys final : public KeySource {
 };
 
 std::unique_ptr<Display> WindowsTerminal::MakeDisplay() {
-  if (!output_console_) return Terminal::MakeDisplay();
+  if (!output_console_) return std::make_unique<ByteDisplay>(*this, kind_, shape_);
   return std::make_unique<WindowsCells>(*this);
 }
 
 std::unique_ptr<KeySource> WindowsTerminal::MakeKeySource() {
-  if (!input_console_) return Terminal::MakeKeySource();
+  if (!input_console_) return std::make_unique<ByteKeys>(*this, kind_, shape_);
   return std::make_unique<WindowsKeys>(*this);
+}
+
+// The plain lines: the console's own text and cooked lines, or the redirected bytes.
+class WindowsLines final : public LineStream {
+ public:
+  WindowsLines(WindowsTerminal& terminal, bool console_in, bool console_out)
+      : terminal_(terminal), console_in_(console_in), console_out_(console_out) {}
+
+  void Write(std::string_view text) override {
+    if (console_out_) {
+      terminal_.WriteLines(text);
+    } else {
+      terminal_.Write(text);
+    }
+  }
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    return console_in_ ? terminal_.ReadConsoleLine(out) : terminal_.Read(out, timeout_ms);
+  }
+  void DiscardInput() override { terminal_.DiscardInput(); }
+
+ private:
+  WindowsTerminal& terminal_;
+  bool console_in_;
+  bool console_out_;
+};
+
+std::unique_ptr<LineStream> WindowsTerminal::UseLines() {
+  lines_ = true;
+  return std::make_unique<WindowsLines>(*this, input_console_, output_console_);
 }
 
 }  // namespace

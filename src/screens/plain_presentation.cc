@@ -6,6 +6,7 @@
 #include "cells/failure.h"
 #include "cells/glyph_bytes.h"
 #include "console/line_input.h"
+#include "console/line_stream.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "screens/completion_screen.h"
@@ -103,21 +104,24 @@ std::string NotStoredReason(std::string_view answer) {
   return "A directory in VELTRANE.INI cannot begin with a double quote.";
 }
 
-PlainPresentation::PlainPresentation(Terminal& terminal)
-    : terminal_(terminal), lines_(terminal), glyphs_(terminal.Glyphs()) {}
+PlainPresentation::PlainPresentation(Terminal& terminal, LineStream& stream)
+    : terminal_(terminal),
+      stream_(stream),
+      lines_(terminal, stream),
+      glyphs_(terminal.CharsetInUse()) {}
 
 void PlainPresentation::Print(std::string_view codes) {
   std::string bytes;
   for (char code : codes) bytes += GlyphBytes(static_cast<std::uint8_t>(code), glyphs_);
   if (bytes.empty()) return;
-  terminal_.Write(bytes);
+  stream_.Write(bytes);
   mid_line_ = true;
 }
 
 void PlainPresentation::PrintLine(std::string_view codes) {
   Print(codes);
   // A terminal's own output processing makes it CR LF, as for the echo of an Enter.
-  terminal_.Write("\n");
+  stream_.Write("\n");
   mid_line_ = false;
 }
 
@@ -175,7 +179,7 @@ std::string PlainPresentation::Ask(std::string_view question) {
     }
     mid_line_ = false;
     if (!answer.Refusal) return std::move(answer.Codes);
-    terminal_.Write("\a");
+    stream_.Write("\a");
     PrintLine(*answer.Refusal);
   }
 }
@@ -247,7 +251,7 @@ void PlainPresentation::DoorToggled(const SetupState& state, const CatalogueDoor
 }
 
 void PlainPresentation::RefuseAnswer(std::string_view answer) {
-  terminal_.Write("\a");
+  stream_.Write("\a");
   PrintLine(NotStoredReason(answer));
 }
 

@@ -18,6 +18,7 @@
 
 namespace zelkora {
 
+class LineStream;
 class Terminal;
 
 // What a whole typed line gives: its code page 437 codes, and why it is refused whole when
@@ -36,7 +37,8 @@ constexpr std::string_view EnterWaitText = "Hit Enter to return to system";
 
 class PlainPresentation final : public Presentation {
  public:
-  explicit PlainPresentation(Terminal& terminal);
+  // The stream is the one Terminal::UseLines gave.
+  PlainPresentation(Terminal& terminal, LineStream& stream);
 
   std::string AskToGoOn(const Coordinator& coordinator) override;
   void ShowSettingsFrame(const SetupState& state) override;
@@ -76,6 +78,7 @@ class PlainPresentation final : public Presentation {
   void EndWait();
 
   Terminal& terminal_;
+  LineStream& stream_;
   LineReader lines_;
   Charset glyphs_;
   bool mid_line_ = false;   // the output stands behind a question, or a text without its end

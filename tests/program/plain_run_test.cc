@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_stream.h"
 #include "console/program_end.h"
 #include "program/run_setup.h"
 #include "screens/plain_presentation.h"
@@ -33,7 +34,8 @@ PlainRun RunPlain(ScriptTerminal& terminal, const std::optional<std::string>& in
   if (ini) files.SetFile(*ini);
   PlainRun run;
   try {
-    PlainPresentation plain(terminal);
+    const std::unique_ptr<LineStream> lines = terminal.UseLines();
+    PlainPresentation plain(terminal, *lines);
     RunSetup(command_line, plain, files, TestCoordinator);
   } catch (const ProgramExit& exit) {
     run.Status = exit.Status;
@@ -200,13 +202,13 @@ TEST(PlainRun, AnswerOfLineRefusesWholeWhatTheLineEditorWouldNot) {
 // as far as the doors, and many to the save.
 std::vector<std::string> RandomAnswers(std::mt19937& random) {
   static const char* const pieces[] = {
-      "",    "",     "y",    "Y",     "x",  "X",    " x",       "?",      "1",  "2",  "3",
-      "14",  "15",   "24",   "25",    "27", "0",    "28",       "01",     " 1", "c:\\a",
-      "b",   "  d ", ",",    "a,b",   "\"q", " \"q", "\t",       "\xC3\xA9", "gm.cfg", "\\",
-      "7",   "x",    "1",    "3"};
+      "",    "",    "y",    "Y",  "x",        "X",      " x", "?",  "1",     "2", "3",    "14",
+      "15",  "24",  "25",   "27", "0",        "28",     "01", " 1", "c:\\a", "b", "  d ", ",",
+      "a,b", "\"q", " \"q", "\t", "\xC3\xA9", "gm.cfg", "\\", "7",  "x",     "1", "3"};
   static const char* const ways_out[] = {"n", "@", "@ ", "yes"};
   auto pick = [&random](const auto& list) {
-    return std::string(list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)]);
+    return std::string(
+        list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)]);
   };
   std::vector<std::string> answers;
   const int count = std::uniform_int_distribution<int>(0, 40)(random);

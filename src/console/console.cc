@@ -59,6 +59,13 @@ bool Console::KeyWaiting() {
   return !keyboard_.Empty();
 }
 
+bool Console::KeyComesWithin(int timeout_ms) {
+  if (KeyWaiting() || keyboard_.AtEnd()) return !keyboard_.Empty();
+  Flush();
+  keyboard_.WaitMore(timeout_ms);
+  return !keyboard_.Empty();
+}
+
 void Console::WaitForKey() {
   keyboard_.Poll();
   keyboard_.Settle();  // an Esc typed before the wait is one of the keys already waiting

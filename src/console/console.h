@@ -48,6 +48,9 @@ class Console {
   std::optional<KeyPress> ReadAnyKey();
   // True when a key can be taken without waiting.
   bool KeyWaiting();
+  // True when a key is waiting, or comes within timeout_ms (flushing first); false at the
+  // end of input and when a signal woke the wait.
+  bool KeyComesWithin(int timeout_ms);
   // Flushes, then waits for a key pressed after the wait began; consumes nothing. When
   // input is not a terminal it ends on the next key of the input, or at its end. While
   // the window is too small only a Ctrl-C ends it.

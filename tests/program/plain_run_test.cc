@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,10 +59,16 @@ std::string Golden(const std::string& name) {
   return text.str();
 }
 
+// The place in a report line follows the source's lines: it is not compared.
+std::string WithoutPlace(std::string text) {
+  static const std::regex place("at address [0-9A-F]{4}:[0-9A-F]{4}");
+  return std::regex_replace(text, place, "at address XXXX:XXXX");
+}
+
 // A transcript that differs is written beside the build, to be read and, once it reads
 // well, copied over the reviewed one.
 void ExpectTranscript(const std::string& name, const std::string& output) {
-  if (output == Golden(name)) return;
+  if (WithoutPlace(output) == WithoutPlace(Golden(name))) return;
   std::ofstream(name + ".actual", std::ios::binary) << output;
   ADD_FAILURE() << "transcript " << name << " differs; this run's is in " << name << ".actual:\n"
                 << output;

@@ -249,6 +249,10 @@ void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_c
   if (output_tty && !lines) WriteScreen({ModeStartBytes.data(), ModeStartBytes.size()});
 }
 
+bool FoundModesReadCrAsLf() {
+  return termios_saved && (saved_termios.c_iflag & ICRNL) != 0;
+}
+
 void GiveTerminalBack(bool with_end) {
   RestoreNow(with_end);
 }

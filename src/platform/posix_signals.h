@@ -18,6 +18,9 @@ void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_c
 // Once per takeover.
 void GiveTerminalBack(bool with_end);
 
+// Whether the terminal's modes found at the takeover turned a typed CR into LF (ICRNL).
+bool FoundModesReadCrAsLf();
+
 // Writes to standard output, whole, noting the first error.
 void WriteScreen(std::string_view bytes);
 void WriteStandardError(std::string_view text);

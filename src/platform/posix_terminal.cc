@@ -57,6 +57,10 @@ class PosixStream final : public ByteStream {
     }
     ssize_t n = read(0, buffer, sizeof buffer);
     if (n > 0) {
+      // Typed before the takeover, an Enter went through the CR-to-LF translation.
+      for (ssize_t i = 0; i < n && translated_ > 0; ++i, --translated_) {
+        if (buffer[i] == '\n') buffer[i] = '\r';
+      }
       out.append(buffer, static_cast<size_t>(n));
       return ReadResult::Input;
     }
@@ -71,9 +75,20 @@ class PosixStream final : public ByteStream {
 
   void KeepForSignalEnd(std::string_view bytes) override { KeepSignalEnd(bytes); }
 
+  // Right after the takeover: the bytes waiting then were typed while the terminal was
+  // still the shell's, and went through its CR-to-LF translation when it had one, so each
+  // LF among them is read as the CR that was typed.
+  void TookOver() {
+    int waiting = 0;
+    if (input_tty_ && FoundModesReadCrAsLf() && ioctl(0, FIONREAD, &waiting) == 0) {
+      translated_ = waiting;
+    }
+  }
+
  private:
   bool input_tty_;
   bool at_end_ = false;
+  int translated_ = 0;  // bytes still to read of those waiting at the takeover
 };
 
 // The plain lines over the same standard output and input, read in canonical mode.
@@ -153,6 +168,8 @@ class PosixTerminal final : public Terminal {
     if (started_) return;
     started_ = true;
     TakeOverTerminal(input_tty_, output_tty_, CursorNormalBytes(kind_.Abilities), lines_);
+    // The plain lines keep the translation: their LF is a line end as it is.
+    if (!lines_) stream_.TookOver();
   }
 
   void Restore() override {

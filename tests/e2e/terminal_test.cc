@@ -59,6 +59,17 @@ TEST_F(TerminalTest, KeysTypedBeforeTheReportDoNotEndTheKeyWait) {
   EXPECT_EQ(PressKeyAtTheKeyWait(), 255);
 }
 
+// Typed before the takeover, the Enter went through the shell's CR-to-LF translation: it
+// still answers the question.
+TEST_F(TerminalTest, AnEnterTypedBeforeTheTakeoverIsAnEnter) {
+  h.Type("y\r");
+  h.Start();
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(NodeIdQuestion).has_value(); }))
+      << h.ScreenDump();
+  h.Type("@\r");
+  EXPECT_EQ(h.WaitForExit(), 0);
+}
+
 TEST_F(TerminalTest, CompleteRunLeavesAClearedGreyScreenAndTheTerminalAsFound) {
   h.Start();
   Run(FirstRun);

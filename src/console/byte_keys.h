@@ -31,6 +31,8 @@ class ByteKeys final : public KeySource {
   const ByteTerminalKind& kind_;
   CursorShapeExchange& shape_;
   bool answers_awaited_ = false;  // the decoder knows of the question
+  long long asked_at_ms_ = 0;     // when it went out (the first read after it)
+  bool answers_late_ = false;     // their time ran out
   KeyDecoder decoder_;
   std::string bytes_;  // of one read
 };

@@ -17,6 +17,7 @@
 #include "cells/answer_scanner.h"
 #include "cells/cursor_bytes.h"
 #include "cells/mode_bytes.h"
+#include "console/byte_stream.h"
 #include "platform/posix_modes.h"
 
 namespace zelkora {
@@ -45,7 +46,6 @@ volatile sig_atomic_t shape_changed = 0;
 // The shape was asked for and the device attributes that follow its answer have not come:
 // an end waits for them (AwaitAttributes), so that they are not typed into the shell.
 volatile sig_atomic_t awaiting_attributes = 0;
-constexpr int AttributesWaitMs = 1000;
 // What the screen model last asked the end of a signal to send (cursor place and colours
 // in force): two buffers, so that a handler never reads one half written.
 constexpr size_t EndSequenceCapacity = 64;
@@ -93,9 +93,9 @@ void AwaitAttributes() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long waited =
         (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
-    if (waited >= AttributesWaitMs) return;
+    if (waited >= AnswerWaitMs) return;
     pollfd fd{0, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(AttributesWaitMs - waited));
+    const int ready = poll(&fd, 1, static_cast<int>(AnswerWaitMs - waited));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     char buffer[256];

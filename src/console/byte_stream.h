@@ -5,6 +5,7 @@
 #define ZELKORA_CONSOLE_BYTE_STREAM_H_
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ class ByteStream {
   virtual void Write(std::string_view bytes) = 0;
   // Waits up to timeout_ms (-1: no limit) for input and appends what arrived to out.
   virtual ReadResult Read(std::string& out, int timeout_ms) = 0;
+  // As Read, but takes at most `most` bytes and leaves the rest where it is. A stream that
+  // cannot leave bytes unread (a test's) reads as Read does.
+  virtual ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) {
+    (void)most;
+    return Read(out, timeout_ms);
+  }
   // Drops the type-ahead that the system still holds.
   virtual void DiscardInput() = 0;
   // Bytes that put the cursor and the colours where the screen model has them. A signal

@@ -54,7 +54,8 @@ class Console {
   // Flushes, then waits for a key pressed after the wait began; consumes nothing. When
   // input is not a terminal it ends on the next key of the input, or at its end. While
   // the window is too small only a Ctrl-C ends it.
-  void WaitForKey();
+  // last: the key is the run's last input, and what is typed behind it stays for the shell.
+  void WaitForKey(bool last = false);
   // Drops every key waiting, in the queue and in the system, and a Ctrl-Break not taken.
   void DiscardKeys();
   // A Ctrl-Break (SIGINT) arrived since the last call.

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -27,6 +28,8 @@ namespace zelkora {
 
 namespace {
 
+constexpr std::size_t ReadChunk = 4096;
+
 int EnvNumber(const char* name) {
   const char* text = std::getenv(name);
   if (text == nullptr) return 0;
@@ -42,6 +45,10 @@ class PosixStream final : public ByteStream {
   void Write(std::string_view bytes) override { WriteScreen(bytes); }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
+    return ReadSome(out, timeout_ms, ReadChunk);
+  }
+
+  ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override {
     if (at_end_) return ReadResult::Ended;
     const int wake_read = WakeReadFd();
     pollfd fds[2] = {{0, POLLIN, 0}, {wake_read, POLLIN, 0}};
@@ -49,13 +56,13 @@ class PosixStream final : public ByteStream {
     // A signal that woke us is for the caller to find in the flags.
     if (ready < 0) return errno == EINTR ? ReadResult::Idle : ReadResult::Ended;
     if (ready == 0) return ReadResult::Idle;
-    char buffer[4096];
+    char buffer[ReadChunk];
     if (wake_read >= 0 && (fds[1].revents & POLLIN)) {
       while (read(wake_read, buffer, sizeof buffer) > 0) {
       }
       if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Idle;
     }
-    ssize_t n = read(0, buffer, sizeof buffer);
+    ssize_t n = read(0, buffer, std::min(sizeof buffer, most));
     if (n > 0) {
       // Typed before the takeover, an Enter went through the CR-to-LF translation.
       for (ssize_t i = 0; i < n && translated_ > 0; ++i, --translated_) {

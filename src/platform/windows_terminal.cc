@@ -208,6 +208,11 @@ class WindowsTerminal final : public Terminal, public ByteStream {
   int WriteError() const override { return write_error_; }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
+    return ReadSome(out, timeout_ms, ReadChunk);
+  }
+
+  ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override {
+    const DWORD at_most = static_cast<DWORD>(std::min<std::size_t>(most, ReadChunk));
     if (at_end_) return ReadResult::Ended;
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
@@ -215,9 +220,9 @@ class WindowsTerminal final : public Terminal, public ByteStream {
       DWORD available = 0;
       if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
         if (GetLastError() == ERROR_BROKEN_PIPE) return End();
-        return ReadBytes(out, ReadChunk);  // a file: reading never waits
+        return ReadBytes(out, at_most);  // a file: reading never waits
       }
-      if (available > 0) return ReadBytes(out, std::min(available, ReadChunk));
+      if (available > 0) return ReadBytes(out, std::min(available, at_most));
       DWORD slice = WaitSlice(timeout_ms, deadline, PipePollMs);
       if (slice == 0) return ReadResult::Idle;
       if (WaitForSingleObject(wake_event, slice) == WAIT_OBJECT_0) {

@@ -101,7 +101,7 @@ void CellPresentation::RefuseAnswer(std::string_view) {
 void CellPresentation::ShowCompletion() {
   console_.Screen.ClearScreen();
   for (const PlacedText& text : CompletionTexts) DrawText(console_.Screen, text);
-  console_.WaitForKey();
+  console_.WaitForKey(true);  // the run's last input
 }
 
 void CellPresentation::EndAbandoned() {

@@ -73,6 +73,10 @@ void ScriptTerminal::Write(std::string_view bytes) {
 }
 
 ReadResult ScriptTerminal::Read(std::string& out, int timeout_ms) {
+  return ReadSome(out, timeout_ms, std::string::npos);
+}
+
+ReadResult ScriptTerminal::ReadSome(std::string& out, int timeout_ms, std::size_t most) {
   if (ready_.empty() && timeout_ms != 0 && !arrivals_.empty() &&
       (timeout_ms < 0 || arrivals_.front().Soon)) {
     Arrival arrival = std::move(arrivals_.front());
@@ -91,8 +95,8 @@ ReadResult ScriptTerminal::Read(std::string& out, int timeout_ms) {
     }
   }
   if (!ready_.empty()) {
-    out += ready_;
-    ready_.clear();
+    out += ready_.substr(0, most);
+    ready_.erase(0, most);
     return ReadResult::Input;
   }
   if (arrivals_.empty()) {

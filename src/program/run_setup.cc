@@ -25,7 +25,7 @@ namespace {
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
   // A hub directory with a Ctrl-Z, or with a double quote beside a comma or line end, has
-  // no writing on line 6 that reads back: refuse the tail before anything is read or drawn.
+  // no writing on its line that reads back: refuse the tail before anything is read or drawn.
   if (!CanBeWritten(HubDirectory(state.CommandTail, state.HubMode))) {
     ErrorStop(IllegalFunctionCall);
   }
@@ -36,15 +36,15 @@ namespace {
 
   SettingsFrame(state, console);
   if (state.HubMode) {
-    state.SettingsLines[1] = HubNetworkId;
+    state.SettingsLines[NetworkIdLine] = HubNetworkId;
   } else {
-    PromptCycle(state, console, NodeIdPrompt, 1);
+    PromptCycle(state, console, NodeIdPrompt);
   }
-  state.SettingsLines[2] = RoleFor(state.HubMode);
-  PromptCycle(state, console, InboundDirPrompt, 3);
-  PromptCycle(state, console, OutboundDirPrompt, 4);
-  PromptCycle(state, console, LogDirPrompt, 5);
-  state.SettingsLines[6] = HubDirectory(state.CommandTail, state.HubMode);
+  state.SettingsLines[RoleLine] = RoleFor(state.HubMode);
+  PromptCycle(state, console, InboundDirPrompt);
+  PromptCycle(state, console, OutboundDirPrompt);
+  PromptCycle(state, console, LogDirPrompt);
+  state.SettingsLines[HubDirectoryLine] = HubDirectory(state.CommandTail, state.HubMode);
 
   // Finishing with no door selected brings the screen straight back.
   do {

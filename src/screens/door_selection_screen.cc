@@ -63,7 +63,7 @@ void DrawDoors(const SetupState& state, TextScreen& screen) {
 }
 
 void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) {
-  std::string& line = state.SettingsLines[door.SettingsLine];
+  std::string& line = state.SettingsLines[door.SettingsLine()];
   if (!line.empty()) {
     line.clear();
     MarkOf(state, door) = std::string(RemovedMark);
@@ -97,7 +97,7 @@ const std::span<const PlacedText> DoorScreenTexts = DoorScreenTable;
 
 void InitSelectionMarks(SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty())
+    if (!state.SettingsLines[door.SettingsLine()].empty())
       MarkOf(state, door) = std::string(SelectionGlyph);
   }
 }
@@ -142,7 +142,7 @@ void ClearDetailsRow(TextScreen& screen) {
 
 bool AnyDoorSelected(const SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty()) return true;
+    if (!state.SettingsLines[door.SettingsLine()].empty()) return true;
   }
   return false;
 }

@@ -46,7 +46,7 @@ void EndProgram(Console& console) {
   TerminalSize size = console.Io().Size();
   if (console.Screen.TakenOver() && (size.Rows > ScreenRows || size.Columns > ScreenColumns))
     console.Repaint();
-  CloseDown(console, 0, false);
+  CloseDown(console, ExitDone, false);
 }
 
 void ReportFailure(Console& console, const Failure& failure) {
@@ -65,13 +65,13 @@ void ReportFailure(Console& console, const Failure& failure) {
   }
   // With standard output in a file (`> /dev/null` too), standard error still tells.
   if (!io.OutputIsTerminal()) io.WriteErrorLine(line);
-  CloseDown(console, 255, true);
+  CloseDown(console, ExitErrorStop, true);
 }
 
 void BreakStop(Console& console) {
   console.DiscardKeys();
   console.PlainText("*Break*");
-  CloseDown(console, 0, true);
+  CloseDown(console, ExitDone, true);
 }
 
 }  // namespace zelkora

@@ -18,6 +18,7 @@
 
 #include "cells/cursor_bytes.h"
 #include "console/terminal.h"
+#include "platform/backends.h"
 #include "platform/terminal_environment.h"
 #include "platform/terminfo.h"
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "cells/utf16.h"
+#include "platform/backends.h"
 #include "settings/command_tail.h"
 
 namespace zelkora {

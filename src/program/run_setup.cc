@@ -1,7 +1,5 @@
 #include "program/run_setup.h"
 
-#include <new>
-
 #include "cells/colours.h"
 #include "console/console.h"
 #include "console/program_end.h"
@@ -64,11 +62,9 @@ void RunSetup(std::string_view command_line, Console& console, FileSystem& files
               const Coordinator& coordinator) {
   try {
     RunSequence(command_line, console, files, coordinator);
-  } catch (const Failure& failure) {
-    ReportFailure(console, failure);
-  } catch (const std::bad_alloc&) {
-    // The place is the driver's: where the allocation failed is not known.
-    ReportFailure(console, Failure{OutOfMemory, SourceLocation::current()});
+  } catch (...) {
+    // A failure or memory running out is reported; the run's own ends go on to main.
+    ReportFailure(console, CaughtFailure());
   }
 }
 

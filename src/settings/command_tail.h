@@ -19,24 +19,9 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 constexpr std::string_view HubRole = "HUB";
 constexpr std::string_view NodeRole = "NODE";
 
-// The command line's words after the program's name, from the backend chosen at build
-// time: argv's bytes on POSIX; on Windows the UTF-16 command line split by its quoting
-// rules, as UTF-8, with each double quote turned back into the backslash it was typed as.
-std::vector<std::string> CommandLineWords(int argc, char** argv);
 // argv's words after the program's name, as the bytes they are: the POSIX words, and the
-// Windows words when its UTF-16 line cannot be split.
+// Windows words when its UTF-16 line cannot be split (the backends' CommandLineWords).
 std::vector<std::string> ArgvWords(int argc, char** argv);
-// What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
-// UTF-8 on Windows, whose words come from UTF-16.
-Charset CommandLineCharset(Charset typed);
-// The typed keys' charset as the terminal chooses it, for the options that need no
-// terminal: on POSIX ZELKORA_CHARSET, else the locale (TERM plays no part); on Windows
-// UTF-8. No charset, and the refusal's line, when ZELKORA_CHARSET names none.
-struct TypedCharset {
-  std::optional<Charset> Glyphs;
-  std::string Refusal;
-};
-TypedCharset TypedCharsetWithoutTerminal();
 
 // Text of the command line read as characters the way typed bytes are (UTF-8; code page
 // 437 bytes as they are; Latin-1 in ASCII mode) and turned into code page 437 codes.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/command_line.h"
+#include "platform/backends.h"
 #include "settings/command_tail.h"
 
 namespace zelkora {

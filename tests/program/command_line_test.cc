@@ -1,4 +1,4 @@
-#include "settings/command_line.h"
+#include "program/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,9 @@
 
 namespace zelkora {
 namespace {
+
+const std::string ScriptRule =
+    "--show and --check are given alone, and only --set NAME=VALUE may be repeated";
 
 TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
   using enum CommandAction;
@@ -34,13 +37,46 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
       // The joined line "--help" is what the old rule matched: no word of it is an option.
       {{"-", "-help"}, Refused, "unknown option '-'"},
       {{"/?x"}, Run, ""},
+      // The options for scripts by the same rule, in any word.
+      {{" --show"}, Show, ""},
+      {{"", "--check  "}, Check, ""},
+      {{"--show", "x"}, Refused, "--show is given alone"},
+      {{"c:\\hub", " --check"}, Refused, "'c:\\hub' cannot go with these options: " + ScriptRule},
+      {{"--set", "a=1", "--help"}, Refused, "'--help' cannot go with these options: " + ScriptRule},
+      {{"--set", "a=1", " --set"}, Refused, "--set needs NAME=VALUE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    const CommandRequest request = ReadOptions(c.words);
+    const CommandRequest request = ReadCommandLine(c.words);
     EXPECT_EQ(request.Action, c.action);
     EXPECT_EQ(request.Error, c.error);
   }
+}
+
+// The word after --set is its NAME=VALUE as it stands, whatever it holds.
+TEST(CommandLine, AssignmentsKeepTheirWordsAsTheyAre) {
+  const std::vector<std::string> words = {" --set ", " inbound= c:\\in ", "", "--set", "--show"};
+  const CommandRequest request = ReadCommandLine(words);
+  EXPECT_EQ(request.Action, CommandAction::Set);
+  EXPECT_EQ(request.Assignments, (std::vector<std::string>{" inbound= c:\\in ", "--show"}));
+}
+
+// Every option that is listed has its line, and no line reaches the last column.
+TEST(CommandLine, TheUsageListsTheOptionsWithinTheWidth) {
+  const std::string usage = UsageText();
+  for (const OptionSpec& option : OptionTable) {
+    if (option.Does.empty()) continue;
+    EXPECT_NE(
+        usage.find(std::string(option.Name) + (option.TakesAssignment ? " NAME=VALUE" : "") + "  "),
+        std::string::npos)
+        << option.Name;
+    EXPECT_NE(usage.find(std::string(option.Does) + "\n"), std::string::npos) << option.Name;
+  }
+  for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+  }
+  EXPECT_NE(usage.find("door.1 ... door.27"), std::string::npos);
 }
 
 }  // namespace

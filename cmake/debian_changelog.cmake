@@ -78,7 +78,11 @@ macro(end_entry)
 endmacro()
 
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ")
+  if(line STREQUAL "## ${open}Unreleased${close}")
+    # What no version holds yet is in no package's changelog.
+    end_entry()
+    set(in_entry FALSE)
+  elseif(line MATCHES "^## ")
     end_entry()
     if(NOT line MATCHES "^## ([^ ]+) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
       message(FATAL_ERROR "${CHANGELOG}: a heading is not '## VERSION - YYYY-MM-DD': ${line}")

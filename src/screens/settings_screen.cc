@@ -78,7 +78,7 @@ void SettingsFrame(const SetupState& state, Console& console) {
   TextScreen& screen = console.Screen;
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);
-  screen.CentredPrint(1, Blanks(80));
+  screen.CentredPrint(1, Blanks(ScreenColumns));
   screen.SetColours(BrightWhite, Blue);
   screen.CentredPrint(1, std::string(SettingsTitle) + state.VersionText);
   HintRows(console);
@@ -87,7 +87,7 @@ void SettingsFrame(const SetupState& state, Console& console) {
 void ClearPromptArea(TextScreen& screen) {
   for (int row = 3; row <= 20; ++row) {
     screen.MoveCursor(row, 1);
-    screen.Print(Blanks(79));
+    screen.Print(Blanks(WipedColumns));
   }
 }
 

@@ -64,7 +64,7 @@ std::optional<std::string> StoredAnswer(const PromptQuestion& question, std::str
 // Clears the screen and draws row 1 (blue bar, title ending in VersionText) and HintRows.
 void SettingsFrame(const SetupState& state, Console& console);
 void HintRows(Console& console);
-// Blanks columns 1 to 79 of rows 3 to 20, where the prompts stand, in the colours in force.
+// Blanks the WipedColumns of rows 3 to 20, where the prompts stand, in the colours in force.
 void ClearPromptArea(TextScreen& screen);
 
 // One prompt: its question, and the line it stores (the question's). A call is one pass: an

@@ -139,9 +139,9 @@ SettingsFindings CheckSettingsFile(FileSystem& files) {
   }
   if (!values) {
     findings.push_back({reader.LastLine(), "the data ends after " +
-                                               std::to_string(reader.ValuesRead()) +
-                                               " of 33 values (a run stops: Input past end of "
-                                               "file)"});
+                                               std::to_string(reader.ValuesRead()) + " of " +
+                                               std::to_string(SettingsLineCount) +
+                                               " values (a run stops: Input past end of file)"});
   } else {
     CheckValues(*values, reader.StartLines(), findings);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backends.h"
+#include "program/command_line.h"
 #include "settings/command_tail.h"
 
 namespace zelkora {
@@ -62,7 +63,7 @@ TEST(WindowsCommandLine, OptionsAreTheSplitWords) {
   for (const auto& c : cases) {
     const std::optional<std::vector<std::string>> words = SplitCommandLine(c.line);
     ASSERT_TRUE(words);
-    EXPECT_EQ(ReadOptions(*words).Action, c.action) << testing::PrintToString(*words);
+    EXPECT_EQ(ReadCommandLine(*words).Action, c.action) << testing::PrintToString(*words);
   }
 }
 

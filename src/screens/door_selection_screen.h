@@ -1,5 +1,5 @@
 // The door selection screen: the catalogue with each door's selection mark; a door's number
-// adds it (asking its CFG file name and directory) or removes it. Only lines 7 to 33 and
+// adds it (asking its CFG file name and directory) or removes it. Only the doors' lines and
 // SelectionMarks change here; a door's mark is the glyph exactly when its line is not empty.
 #ifndef ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_
 #define ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_

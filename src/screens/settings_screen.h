@@ -1,6 +1,7 @@
 // The settings screen: the frame (title bar, hint rows) and one prompt per network setting,
-// each showing the current value of its line above the question. Only lines 1, 3, 4 and 5
-// change here, and only to values that read back from VELTRANE.INI as themselves.
+// each showing the current value of its line above the question. Only the network ID's and
+// the three directories' lines change here, and only to values that read back from
+// VELTRANE.INI as themselves.
 #ifndef ZELKORA_SCREENS_SETTINGS_SCREEN_H_
 #define ZELKORA_SCREENS_SETTINGS_SCREEN_H_
 

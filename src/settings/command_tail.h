@@ -1,4 +1,4 @@
-// The command tail and what it decides: hub mode, and the hub directory on settings line 6.
+// The command tail and what it decides: hub mode, and the hub directory's settings line.
 // The tail is read once at start and never changed; nothing about it is validated beyond
 // its characters having code page 437 codes.
 #ifndef ZELKORA_SETTINGS_COMMAND_TAIL_H_
@@ -14,7 +14,7 @@
 
 namespace zelkora {
 
-// What a hub run stores on line 1, and the role on line 2 of each kind of run.
+// What a hub run stores as its network ID, and the role of each kind of run.
 constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 constexpr std::string_view HubRole = "HUB";
 constexpr std::string_view NodeRole = "NODE";
@@ -46,7 +46,8 @@ TailText TailTextOf(const std::vector<std::string>& words, Charset charset);
 // Leading blanks (32 only) skipped, cut at the first CR or NUL, a to z upper-cased,
 // trailing blanks kept. Code page 437 codes in, so the length counts characters.
 std::string MakeCommandTail(std::string_view command_line);
-// A tail longer than 3 characters makes the run a hub run.
+// A tail longer than 3 characters makes the run a hub run: the one home of that rule, which
+// --set and --check also judge a hub directory by.
 bool HubModeFor(std::string_view command_tail);
 // Line 6: in hub mode the tail with a backslash appended unless it ends in one (trailing
 // blanks stay in front of it); in node mode the empty text.

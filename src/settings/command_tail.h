@@ -49,8 +49,8 @@ std::string MakeCommandTail(std::string_view command_line);
 // A tail longer than 3 characters makes the run a hub run: the one home of that rule, which
 // --set and --check also judge a hub directory by.
 bool HubModeFor(std::string_view command_tail);
-// The hub directory's line: in hub mode the tail with a backslash appended unless it ends in one (trailing
-// blanks stay in front of it); in node mode the empty text.
+// The hub directory's line: in hub mode the tail with a backslash appended unless it ends
+// in one (trailing blanks stay in front of it); in node mode the empty text.
 std::string HubDirectory(std::string_view command_tail, bool hub_mode);
 // The role's line for a run of that mode.
 constexpr std::string_view RoleFor(bool hub_mode) {

@@ -79,7 +79,7 @@ endmacro()
 
 foreach(line IN LISTS lines)
   if(line STREQUAL "## ${open}Unreleased${close}")
-    # What no version holds yet is in no package's changelog.
+    # What no version holds yet has no Debian entry: skipped up to the next version.
     end_entry()
     set(in_entry FALSE)
   elseif(line MATCHES "^## ")

@@ -8,11 +8,12 @@
 #include "console/console.h"
 #include "console/exit_status.h"
 #include "console/program_end.h"
+#include "console/script_output.h"
 #include "console/terminal.h"
 #include "console/terminal_takeover.h"
 #include "platform/backends.h"
+#include "platform/output_errors.h"
 #include "program/command_line.h"
-#include "program/output_errors.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
 #include "settings/command_tail.h"
@@ -23,8 +24,14 @@ namespace {
 int Answered(const zelkora::OptionsResult& result) {
   std::fputs(result.Errors.c_str(), stderr);
   if (result.ShowUsage) std::fputs(zelkora::UsageText().c_str(), stderr);
-  std::fwrite(result.Output.data(), 1, result.Output.size(), stdout);
-  return zelkora::StatusAfterOutput(result.Status, zelkora::FlushStandardOutput());
+  // Written as what reads them takes text: the same bytes on POSIX, the console's terms on
+  // Windows.
+  const zelkora::ScriptOutput written = zelkora::WriteScriptLines(result.Output);
+  if (written.Unwritable) {
+    std::fprintf(stderr, "%s\n", zelkora::UnwritableMessage(*written.Unwritable).c_str());
+    return zelkora::ExitFailed;  // as a write error: what was asked for could not be shown
+  }
+  return zelkora::StatusAfterOutput(result.Status, written.Error);
 }
 
 // --show, --check and --set: no terminal, the typed keys' charset all the same.
@@ -42,7 +49,9 @@ int AnswerSettingsOptions(const zelkora::CommandRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  const zelkora::GivenWords given = zelkora::CommandLineWords(argc, argv);
+  if (!given.Error.empty()) return Answered(zelkora::UsageError(given.Error));
+  const std::vector<std::string>& words = given.Words;
   const zelkora::CommandRequest request = zelkora::ReadCommandLine(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:
@@ -52,7 +61,7 @@ int main(int argc, char** argv) {
       std::fputs(zelkora::UsageText().c_str(), stdout);
       return zelkora::StatusAfterOutput(zelkora::ExitDone, zelkora::FlushStandardOutput());
     case zelkora::CommandAction::Refused:
-      return Answered(zelkora::UsageError(request));
+      return Answered(zelkora::UsageError(request.Error));
     case zelkora::CommandAction::Show:
     case zelkora::CommandAction::Check:
     case zelkora::CommandAction::Set:

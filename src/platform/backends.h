@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cells/charset.h"
+#include "console/script_output.h"
 #include "console/terminal.h"
 #include "settings/file_system.h"
 
@@ -22,9 +24,13 @@ std::unique_ptr<Terminal> MakeTerminal();
 std::unique_ptr<FileSystem> MakeFileSystem();
 
 // The command line's words after the program's name: argv's bytes on POSIX; on Windows the
-// UTF-16 command line split by its quoting rules, as UTF-8, with each double quote turned
-// back into the backslash it was typed as.
-std::vector<std::string> CommandLineWords(int argc, char** argv);
+// UTF-16 command line read by ReadQuotedWords (settings/quoted_words.h), as UTF-8. Error: a
+// line that cannot be read (Windows only), a usage error.
+struct GivenWords {
+  std::vector<std::string> Words;
+  std::string Error;
+};
+GivenWords CommandLineWords(int argc, char** argv);
 // What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
 // UTF-8 on Windows, whose words come from UTF-16.
 Charset CommandLineCharset(Charset typed);
@@ -36,6 +42,10 @@ struct TypedCharset {
   std::string Refusal;
 };
 TypedCharset TypedCharsetWithoutTerminal();
+
+// A script's lines (--show) onto standard output, in the terms of what reads them there
+// (console/script_output.h). `lines`: UTF-8, each ended by LF.
+ScriptOutput WriteScriptLines(std::string_view lines);
 
 }  // namespace zelkora
 

@@ -1,12 +1,15 @@
 #include "program/command_line.h"
 
+#include <algorithm>
+
 #include "settings/settings_lines.h"
 
 namespace zelkora {
 namespace {
 
-// The usage's columns: an option's lines say what it does from this column on, and none
-// reaches the last.
+// The usage's columns: what an option does stands from this column on (or two blanks after
+// the longest spellings of its group, the options for scripts or the others), and no line
+// reaches the last column.
 constexpr std::size_t DoesColumn = 20;
 constexpr std::size_t UsageWidth = 79;
 
@@ -17,23 +20,37 @@ std::string_view WithoutBlanks(std::string_view word) {
   return word.substr(0, word.find_last_not_of(' ') + 1);
 }
 
-const OptionSpec* FindOption(std::string_view word) {
-  const std::string_view bare = WithoutBlanks(word);
-  for (const OptionSpec& option : OptionTable) {
-    if (option.Name == bare || (!option.Alias.empty() && option.Alias == bare)) return &option;
-  }
-  return nullptr;
-}
-
 bool IsBlanks(std::string_view word) {
   return WithoutBlanks(word).empty();
 }
 
-// "--set NAME=VALUE" as the usage writes an option.
-std::string UsageForm(const OptionSpec& option) {
-  std::string form(option.Name);
+const OptionSpec* FindOption(std::string_view word, OptionPrefixes prefixes) {
+  const std::string_view bare = WithoutBlanks(word);
+  for (const OptionSpec& option : OptionTable) {
+    for (const OptionSpelling& name : option.Names) {
+      if (name.Text != bare) continue;
+      if (name.SlashForm && prefixes != OptionPrefixes::DashAndSlash) continue;
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// A word that starts options: one with an option's prefix, or an option.
+bool IsOption(std::string_view bare, OptionPrefixes prefixes) {
+  return bare.starts_with('-') ||
+         (prefixes == OptionPrefixes::DashAndSlash && bare.starts_with('/')) ||
+         FindOption(bare, prefixes) != nullptr;
+}
+
+// "--set NAME=VALUE" as messages and the usage write an option.
+std::string UsageForm(const OptionSpec& option, std::string_view name) {
+  std::string form(name);
   if (option.TakesAssignment) form += " NAME=VALUE";
   return form;
+}
+std::string UsageForm(const OptionSpec& option) {
+  return UsageForm(option, option.Names.back().Text);
 }
 
 // What a refused option for scripts is told: which options go alone and which repeat.
@@ -41,11 +58,10 @@ std::string ScriptRule() {
   std::string alone;
   std::string repeated;
   for (const OptionSpec& option : OptionTable) {
-    if (!option.ForScripts) continue;
+    if (!option.ForScripts || (!option.Alone && !option.Repeatable)) continue;
     std::string& list = option.Alone ? alone : repeated;
-    if (!option.Alone && !option.Repeatable) continue;
     if (!list.empty()) list += " and ";
-    list += option.Alone ? std::string(option.Name) : UsageForm(option);
+    list += option.Alone ? std::string(option.Names.back().Text) : UsageForm(option);
   }
   return alone + " are given alone, and only " + repeated + " may be repeated";
 }
@@ -55,15 +71,16 @@ CommandRequest Refused(std::string why) {
 }
 
 // The words of a command line that names an option for scripts.
-CommandRequest ReadScriptOptions(std::span<const std::string> words) {
+CommandRequest ReadScriptOptions(std::span<const std::string> words, OptionPrefixes prefixes) {
   CommandRequest request;
   bool first = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (IsBlanks(words[i])) continue;
-    const OptionSpec* option = FindOption(words[i]);
+    const OptionSpec* option = FindOption(words[i], prefixes);
+    const std::string name(WithoutBlanks(words[i]));
     if (option != nullptr && option->ForScripts && option->Alone && first) {
       for (std::size_t next = i + 1; next < words.size(); ++next) {
-        if (!IsBlanks(words[next])) return Refused(std::string(option->Name) + " is given alone");
+        if (!IsBlanks(words[next])) return Refused(name + " is given alone");
       }
       return {option->Action, {}, {}};
     }
@@ -73,7 +90,7 @@ CommandRequest ReadScriptOptions(std::span<const std::string> words) {
     first = false;
     request.Action = option->Action;
     if (option->TakesAssignment) {
-      if (++i == words.size()) return Refused(std::string(option->Name) + " needs NAME=VALUE");
+      if (++i == words.size()) return Refused(name + " needs NAME=VALUE");
       request.Assignments.push_back(words[i]);
     }
   }
@@ -125,27 +142,38 @@ std::string SettingNames() {
          " (a door: CFG|DIRECTORY)";
 }
 
+// "  /?, /h, --help": an option's spellings as the usage lists them.
+std::string ListedNames(const OptionSpec& option, OptionPrefixes prefixes) {
+  std::string listed = "  ";
+  for (const OptionSpelling& name : option.Names) {
+    if (name.Text.starts_with('/') && prefixes != OptionPrefixes::DashAndSlash) continue;
+    if (listed.size() > 2) listed += ", ";
+    listed += UsageForm(option, name.Text);
+  }
+  return listed;
+}
+
 }  // namespace
 
-bool NamesSettingsOption(std::span<const std::string> words) {
+bool NamesSettingsOption(std::span<const std::string> words, OptionPrefixes prefixes) {
   for (const std::string& word : words) {
-    const OptionSpec* option = FindOption(word);
+    const OptionSpec* option = FindOption(word, prefixes);
     if (option != nullptr && option->ForScripts) return true;
   }
   return false;
 }
 
-CommandRequest ReadCommandLine(std::span<const std::string> words) {
+CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixes prefixes) {
   // Their values may hold blanks: each word is taken as the system split it.
-  if (NamesSettingsOption(words)) return ReadScriptOptions(words);
+  if (NamesSettingsOption(words, prefixes)) return ReadScriptOptions(words, prefixes);
   std::vector<std::string_view> given;
   for (const std::string& word : words) {
     if (!IsBlanks(word)) given.push_back(WithoutBlanks(word));
   }
   // A mistyped option would otherwise become a hub directory.
-  if (given.empty() || !(given.front().starts_with('-') || given.front() == "/?")) return {};
+  if (given.empty() || !IsOption(given.front(), prefixes)) return {};
   const std::string_view name = given.front();
-  const OptionSpec* option = FindOption(name);
+  const OptionSpec* option = FindOption(name, prefixes);
   if (option == nullptr) return Refused("unknown option '" + std::string(name) + "'");
   if (given.size() > 1) {
     return Refused("unexpected '" + std::string(given[1]) + "' after '" + std::string(name) + "'");
@@ -153,7 +181,7 @@ CommandRequest ReadCommandLine(std::span<const std::string> words) {
   return {option->Action, {}, {}};
 }
 
-std::string UsageText() {
+std::string UsageText(OptionPrefixes prefixes) {
   std::string usage = "usage: zelkora [HUB-DIRECTORY]\n       zelkora";
   const char* between = " ";
   for (const OptionSpec& option : OptionTable) {
@@ -166,14 +194,20 @@ std::string UsageText() {
   usage +=
       "\nCreates or edits VELTRANE.INI in the current directory.\n"
       "A hub directory longer than 3 characters makes this run a hub run.\n";
-  for (const OptionSpec& option : OptionTable) {
-    if (option.Does.empty()) continue;
-    std::string names = "  ";
-    if (!option.Alias.empty()) names += std::string(option.Alias) + ", ";
-    names += UsageForm(option);
-    usage += names;
-    AppendWrapped(usage, option.Does, DoesColumn, names.size());
-    if (option.TakesAssignment) AppendWrapped(usage, SettingNames(), DoesColumn, 0);
+  for (const bool scripts : {true, false}) {
+    std::size_t column = DoesColumn;
+    for (const OptionSpec& option : OptionTable) {
+      if (option.ForScripts == scripts) {
+        column = std::max(column, ListedNames(option, prefixes).size() + 2);
+      }
+    }
+    for (const OptionSpec& option : OptionTable) {
+      if (option.ForScripts != scripts) continue;
+      const std::string names = ListedNames(option, prefixes);
+      usage += names;
+      AppendWrapped(usage, option.Does, column, names.size());
+      if (option.TakesAssignment) AppendWrapped(usage, SettingNames(), column, 0);
+    }
   }
 #ifdef _WIN32
   usage += "The manual: README.txt, beside zelkora.exe\n";

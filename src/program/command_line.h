@@ -21,9 +21,24 @@ enum class CommandAction {
   Refused,  // a usage error
 };
 
+// Which words start options: '-' on POSIX, where a '/' starts a path; '-' and '/' on
+// Windows, where '/' is the usual option prefix and no path of a hub starts with it.
+enum class OptionPrefixes { Dash, DashAndSlash };
+#ifdef _WIN32
+constexpr OptionPrefixes NativeOptionPrefixes = OptionPrefixes::DashAndSlash;
+#else
+constexpr OptionPrefixes NativeOptionPrefixes = OptionPrefixes::Dash;
+#endif
+
+struct OptionSpelling {
+  std::string_view Text;   // as typed, case and all
+  bool SlashForm = false;  // an option only where '/' starts options
+};
+
 struct OptionSpec {
-  std::string_view Name;   // as typed, case and all
-  std::string_view Alias;  // another spelling listed beside it, or empty
+  // Its spellings, in the usage's order; those starting with '/' are listed only where '/'
+  // starts options. The last is the one messages name.
+  std::span<const OptionSpelling> Names;
   CommandAction Action;
   bool TakesAssignment;  // the next word is its NAME=VALUE, taken as it stands (blanks too)
   bool Repeatable;       // may be given again, with the others that may
@@ -31,20 +46,29 @@ struct OptionSpec {
   // Works on VELTRANE.INI without the screens, for scripts: named in any word, it makes all
   // the words options, so that a script's words never become a hub directory.
   bool ForScripts;
-  std::string_view Does;  // what the usage says it does; empty: not listed
+  std::string_view Does;  // what the usage says it does
 };
 
+inline constexpr OptionSpelling ShowNames[] = {{"--show"}};
+inline constexpr OptionSpelling CheckNames[] = {{"--check"}};
+inline constexpr OptionSpelling SetNames[] = {{"--set"}};
+// /? as Windows programs have it, on every build.
+inline constexpr OptionSpelling HelpNames[] = {{"/?"}, {"/h", true}, {"/help", true},
+                                               {"-h"}, {"-?"},       {"--help"}};
+inline constexpr OptionSpelling VersionNames[] = {{"/version", true}, {"--version"}};
+
+// The script options first, then the others; the usage lists them in this order.
 // clang-format off
 inline constexpr OptionSpec OptionTable[] = {
-    {"--show",    "",   CommandAction::Show,    false, false, true,  true,
+    //                                    NAME=VALUE repeated alone  scripts
+    {ShowNames,    CommandAction::Show,    false,    false,   true,  true,
      "print the 33 settings as NAME=VALUE lines"},
-    {"--check",   "",   CommandAction::Check,   false, false, true,  true,
+    {CheckNames,   CommandAction::Check,   false,    false,   true,  true,
      "report where the file differs from what a run writes"},
-    {"--set",     "",   CommandAction::Set,     true,  true,  false, true,
+    {SetNames,     CommandAction::Set,     true,     true,    false, true,
      "set a setting as the screens would, and save (no screens)"},
-    {"--help",    "-h", CommandAction::Help,    false, false, true,  false, "show this text"},
-    {"/?",        "",   CommandAction::Help,    false, false, true,  false, ""},  // as Windows has it
-    {"--version", "",   CommandAction::Version, false, false, true,  false, "show the version"},
+    {HelpNames,    CommandAction::Help,    false,    false,   true,  false, "show this text"},
+    {VersionNames, CommandAction::Version, false,    false,   true,  false, "show the version"},
 };
 // clang-format on
 
@@ -57,14 +81,16 @@ struct CommandRequest {
 // The one rule for every option: a word is an option when it is one with the blanks around
 // it skipped (as a quoted word may have them), and words of blanks alone are passed over.
 // Any word that names an option for scripts makes the words options (a usage error unless
-// they are a valid use). Otherwise a first word that starts with '-' or is /? is an option;
-// any other first word, and none, is a run.
-CommandRequest ReadCommandLine(std::span<const std::string> words);
+// they are a valid use). Otherwise a first word that starts with one of the prefixes or is
+// an option's spelling (/?) is options; any other first word, and none, is a run.
+CommandRequest ReadCommandLine(std::span<const std::string> words,
+                               OptionPrefixes prefixes = NativeOptionPrefixes);
 // True when a word names an option for scripts.
-bool NamesSettingsOption(std::span<const std::string> words);
+bool NamesSettingsOption(std::span<const std::string> words,
+                         OptionPrefixes prefixes = NativeOptionPrefixes);
 
 // The usage text, ended by a LF, built from OptionTable.
-std::string UsageText();
+std::string UsageText(OptionPrefixes prefixes = NativeOptionPrefixes);
 
 }  // namespace zelkora
 

@@ -72,14 +72,14 @@ OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& fi
     case CommandAction::Set:
       return Set(request.Assignments, charset, files);
     default:
-      return UsageError(request);
+      return UsageError(request.Error);
   }
 }
 
 }  // namespace
 
-OptionsResult UsageError(const CommandRequest& request) {
-  return {ExitUsage, {}, "zelkora: " + request.Error + "\n", true};
+OptionsResult UsageError(std::string_view why) {
+  return {ExitUsage, {}, "zelkora: " + std::string(why) + "\n", true};
 }
 
 OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset,

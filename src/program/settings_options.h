@@ -5,6 +5,7 @@
 #define ZELKORA_PROGRAM_SETTINGS_OPTIONS_H_
 
 #include <string>
+#include <string_view>
 
 #include "cells/charset.h"
 #include "console/exit_status.h"
@@ -22,8 +23,8 @@ struct OptionsResult {
   std::string Errors;
   bool ShowUsage = false;
 };
-// A request refused as a usage error: its line, and the usage after it.
-OptionsResult UsageError(const CommandRequest& request);
+// A usage error: its line ("zelkora: " and why), and the usage after it.
+OptionsResult UsageError(std::string_view why);
 // Answers a Show, Check or Set request (a Refused one as UsageError). `charset`: the
 // assignments' words and the shown values are in it.
 OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files);

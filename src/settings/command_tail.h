@@ -19,8 +19,8 @@ constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 constexpr std::string_view HubRole = "HUB";
 constexpr std::string_view NodeRole = "NODE";
 
-// argv's words after the program's name, as the bytes they are: the POSIX words, and the
-// Windows words when its UTF-16 line cannot be split (the backends' CommandLineWords).
+// argv's words after the program's name, as the bytes they are: the POSIX words (the
+// backends' CommandLineWords).
 std::vector<std::string> ArgvWords(int argc, char** argv);
 
 // Text of the command line read as characters the way typed bytes are (UTF-8; code page

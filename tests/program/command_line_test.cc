@@ -25,6 +25,7 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
       {{"--help"}, Help, ""},
       {{"-h"}, Help, ""},
       {{"/?"}, Help, ""},
+      {{"-?"}, Help, ""},
       {{" --help "}, Help, ""},  // blanks around a word, as a quoted word may have
       {{"", "  ", "--version"}, Version, ""},
       {{"--version"}, Version, ""},
@@ -47,10 +48,44 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    const CommandRequest request = ReadCommandLine(c.words);
+    const CommandRequest request = ReadCommandLine(c.words, OptionPrefixes::Dash);
     EXPECT_EQ(request.Action, c.action);
     EXPECT_EQ(request.Error, c.error);
   }
+}
+
+// Where '/' starts options (Windows) a mistyped one is refused too, never a hub directory;
+// on POSIX such a word is a path.
+TEST(CommandLine, SlashOptionsWhereSlashStartsOptions) {
+  using enum CommandAction;
+  struct {
+    std::vector<std::string> words;
+    CommandAction windows;
+    CommandAction posix;
+  } cases[] = {
+      {{"/?"}, Help, Help},
+      {{"-?"}, Help, Help},
+      {{"/h"}, Help, Run},
+      {{"/help"}, Help, Run},
+      {{"/version"}, Version, Run},
+      {{"/x"}, Refused, Run},
+      {{"/plain"}, Refused, Run},
+      {{"/?x"}, Refused, Run},
+      {{"/HELP"}, Refused, Run},
+      {{"/srv/hub"}, Refused, Run},
+      {{"/help", "me"}, Refused, Run},
+      {{"c:\\hub", "/help"}, Run, Run},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(ReadCommandLine(c.words, OptionPrefixes::DashAndSlash).Action, c.windows);
+    EXPECT_EQ(ReadCommandLine(c.words, OptionPrefixes::Dash).Action, c.posix);
+  }
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(ReadCommandLine(Words{"/plain"}, OptionPrefixes::DashAndSlash).Error,
+            "unknown option '/plain'");
+  EXPECT_EQ(ReadCommandLine(Words{"/help", "me"}, OptionPrefixes::DashAndSlash).Error,
+            "unexpected 'me' after '/help'");
 }
 
 // The word after --set is its NAME=VALUE as it stands, whatever it holds.
@@ -61,22 +96,28 @@ TEST(CommandLine, AssignmentsKeepTheirWordsAsTheyAre) {
   EXPECT_EQ(request.Assignments, (std::vector<std::string>{" inbound= c:\\in ", "--show"}));
 }
 
-// Every option that is listed has its line, and no line reaches the last column.
+// Every option has its line, what the options of a group do starts in one column, and no
+// line reaches the last column.
 TEST(CommandLine, TheUsageListsTheOptionsWithinTheWidth) {
-  const std::string usage = UsageText();
-  for (const OptionSpec& option : OptionTable) {
-    if (option.Does.empty()) continue;
-    EXPECT_NE(
-        usage.find(std::string(option.Name) + (option.TakesAssignment ? " NAME=VALUE" : "") + "  "),
-        std::string::npos)
-        << option.Name;
-    EXPECT_NE(usage.find(std::string(option.Does) + "\n"), std::string::npos) << option.Name;
+  for (const OptionPrefixes prefixes : {OptionPrefixes::Dash, OptionPrefixes::DashAndSlash}) {
+    const std::string usage = UsageText(prefixes);
+    for (const OptionSpec& option : OptionTable) {
+      EXPECT_NE(usage.find(std::string(option.Names.back().Text) +
+                           (option.TakesAssignment ? " NAME=VALUE" : "") + "  "),
+                std::string::npos)
+          << option.Names.back().Text;
+      EXPECT_NE(usage.find(std::string(option.Does) + "\n"), std::string::npos);
+    }
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+    }
+    EXPECT_NE(usage.find("door.1 ... door.27"), std::string::npos);
+    const std::size_t help = usage.find("show this text");
+    const std::size_t version = usage.find("show the version");
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_EQ(help - usage.rfind('\n', help), version - usage.rfind('\n', version));
   }
-  for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
-       start = end + 1) {
-    EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
-  }
-  EXPECT_NE(usage.find("door.1 ... door.27"), std::string::npos);
 }
 
 }  // namespace

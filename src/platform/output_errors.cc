@@ -1,4 +1,4 @@
-#include "program/output_errors.h"
+#include "platform/output_errors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // the output the caller asked for is lost, so a status of 0 becomes 1 and the error is
 // named on standard error. Used by the options that print (--help, --version) and by a
 // run whose screen is redirected, which still saves first.
-#ifndef ZELKORA_PROGRAM_OUTPUT_ERRORS_H_
-#define ZELKORA_PROGRAM_OUTPUT_ERRORS_H_
+#ifndef ZELKORA_PLATFORM_OUTPUT_ERRORS_H_
+#define ZELKORA_PLATFORM_OUTPUT_ERRORS_H_
 
 namespace zelkora {
 
@@ -20,4 +20,4 @@ int FlushStandardOutput();
 
 }  // namespace zelkora
 
-#endif  // ZELKORA_PROGRAM_OUTPUT_ERRORS_H_
+#endif  // ZELKORA_PLATFORM_OUTPUT_ERRORS_H_

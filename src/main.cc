@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
   // The tail is read as typed keys are, so a typed and a given character store the same.
   const zelkora::TailText tail =
-      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->Glyphs()));
+      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->CharsetInUse()));
   if (tail.Error) {
     std::fprintf(stderr, "%s\n", tail.Error->c_str());
     return zelkora::ExitUsage;

@@ -192,7 +192,7 @@ TEST(RunSetup, FileThatCannotBeReadStopsTheRunBeforeAnyScreen) {
   EXPECT_EQ(result.Status, 255);
   EXPECT_EQ(result.File, "");
   // Nothing was drawn: the report goes to the terminal as plain text.
-  EXPECT_FALSE(rig.console.Screen.TakenOver());
+  EXPECT_FALSE(rig.console.ScreenStarted());
   EXPECT_NE(rig.terminal.Output().find("Input past end of file in module ZELKORA  at address "),
             std::string::npos);
   EXPECT_EQ(rig.terminal.Output().find("TAMBROK"), std::string::npos);
@@ -229,7 +229,7 @@ TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
     }
     EXPECT_EQ(result.Status, 255);
     EXPECT_EQ(result.File, before);
-    EXPECT_FALSE(rig.console.Screen.TakenOver());
+    EXPECT_FALSE(rig.console.ScreenStarted());
     EXPECT_NE(rig.terminal.Output().find("Illegal function call in module ZELKORA  at address "),
               std::string::npos);
   }

@@ -1,9 +1,9 @@
 // A script's lines (--show) onto standard output, in the terms of what reads them there, so
-// that what is shown reads back as typed text does. The backend chosen at build time
-// writes them (WriteScriptLines, platform/backends.h): on POSIX the bytes as they are; on Windows
-// to a console as Unicode (WriteConsoleW), exact, and redirected in the console's output code page
-// (the OEM code page without a console) with CR LF, which is what cmd's for /f and a saved file
-// give back.
+// that what is shown reads back as typed text does. The backend chosen at build time writes
+// them (WriteScriptLines, platform/backends.h): on POSIX the bytes as they are; on Windows
+// to a console as Unicode (WriteConsoleW), exact, and redirected in the console's output
+// code page (the OEM code page without a console) with CR LF, which is what cmd's for /f
+// and a saved file give back.
 #ifndef ZELKORA_CONSOLE_SCRIPT_OUTPUT_H_
 #define ZELKORA_CONSOLE_SCRIPT_OUTPUT_H_
 

@@ -24,6 +24,7 @@
 #include "console/cell_display.h"
 #include "console/key_source.h"
 #include "console/terminal.h"
+#include "platform/backends.h"
 #include "platform/windows_save_wait.h"
 
 namespace zelkora {

@@ -25,6 +25,7 @@
 #include "console/terminal.h"
 #include "program/run_setup.h"
 #include "reference_encoder.h"
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "support/vterm_screen.h"
 

@@ -91,6 +91,8 @@ class TextScreen {
 
 // A text of count blanks; a negative count ends the run with error 5.
 std::string Blanks(int count);
+// What the screens blank to wipe a row: columns 1 to 79, its last column left as it is.
+constexpr int WipedColumns = ScreenColumns - 1;
 
 }  // namespace zelkora
 

@@ -44,7 +44,7 @@ constexpr int KeyWaitPauseMs = 300;
 void EndProgram(Console& console) {
   // It always follows a clear of the screen: in a larger window, clear all of the window.
   if (console.ScreenStarted() && LargerThanScreen(console.Device().Size())) console.Repaint();
-  CloseDown(console, 0, false);
+  CloseDown(console, ExitDone, false);
 }
 
 void ReportFailure(Console& console, const Failure& failure) {
@@ -63,13 +63,13 @@ void ReportFailure(Console& console, const Failure& failure) {
   }
   // With standard output in a file (`> /dev/null` too), standard error still tells.
   if (!device.OutputIsTerminal()) device.WriteErrorLine(line);
-  CloseDown(console, 255, true);
+  CloseDown(console, ExitErrorStop, true);
 }
 
 void BreakStop(Console& console) {
   console.DiscardKeys();
   console.PlainText("*Break*");
-  CloseDown(console, 0, true);
+  CloseDown(console, ExitDone, true);
 }
 
 }  // namespace zelkora

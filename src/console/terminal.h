@@ -87,10 +87,6 @@ class Terminal {
   virtual std::unique_ptr<LineStream> UseLines();
 };
 
-// The process's own terminal (standard input and output), from the backend chosen at
-// build time.
-std::unique_ptr<Terminal> MakeTerminal();
-
 }  // namespace zelkora
 
 #endif  // ZELKORA_CONSOLE_TERMINAL_H_

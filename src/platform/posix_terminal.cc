@@ -20,6 +20,7 @@
 #include "console/byte_stream.h"
 #include "console/line_stream.h"
 #include "console/terminal.h"
+#include "platform/backends.h"
 #include "platform/posix_signals.h"
 #include "platform/terminal_environment.h"
 #include "platform/terminfo.h"

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "console/exit_status.h"
+
 namespace zelkora {
 namespace {
 
@@ -57,7 +59,8 @@ TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
   if (charset_set) {
     std::optional<Charset> named = CharsetNamed(zelkora_charset);
     if (!named) {
-      choice.Refusal = TerminalRefusal{2, "zelkora: ZELKORA_CHARSET must be utf8, cp437 or ascii"};
+      choice.Refusal =
+          TerminalRefusal{ExitUsage, "zelkora: ZELKORA_CHARSET must be utf8, cp437 or ascii"};
       return choice;
     }
     choice.Glyphs = *named;

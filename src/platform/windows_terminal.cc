@@ -26,6 +26,7 @@
 #include "console/key_source.h"
 #include "console/line_stream.h"
 #include "console/terminal.h"
+#include "platform/backends.h"
 #include "platform/windows_save_wait.h"
 
 namespace zelkora {

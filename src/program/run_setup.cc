@@ -1,7 +1,5 @@
 #include "program/run_setup.h"
 
-#include <new>
-
 #include "cells/failure.h"
 #include "screens/cell_presentation.h"
 #include "screens/completion_screen.h"
@@ -24,7 +22,7 @@ namespace {
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
   // A hub directory with a Ctrl-Z, or with a double quote beside a comma or line end, has
-  // no writing on line 6 that reads back: refuse the tail before anything is read or drawn.
+  // no writing on its line that reads back: refuse the tail before anything is read or drawn.
   if (!CanBeWritten(HubDirectory(state.CommandTail, state.HubMode))) {
     ErrorStop(IllegalFunctionCall);
   }
@@ -35,15 +33,15 @@ namespace {
 
   presentation.ShowSettingsFrame(state);
   if (state.HubMode) {
-    state.SettingsLines[1] = HubNetworkId;
+    state.SettingsLines[NetworkIdLine] = HubNetworkId;
   } else {
     PromptCycle(state, presentation, NodeIdQuestion);
   }
-  state.SettingsLines[2] = RoleFor(state.HubMode);
+  state.SettingsLines[RoleLine] = RoleFor(state.HubMode);
   PromptCycle(state, presentation, InboundDirQuestion);
   PromptCycle(state, presentation, OutboundDirQuestion);
   PromptCycle(state, presentation, LogDirQuestion);
-  state.SettingsLines[6] = HubDirectory(state.CommandTail, state.HubMode);
+  state.SettingsLines[HubDirectoryLine] = HubDirectory(state.CommandTail, state.HubMode);
 
   // Finishing with no door selected brings the screen straight back.
   do {
@@ -61,11 +59,9 @@ void RunSetup(std::string_view command_line, Presentation& presentation, FileSys
               const Coordinator& coordinator) {
   try {
     RunSequence(command_line, presentation, files, coordinator);
-  } catch (const Failure& failure) {
-    presentation.Report(failure);
-  } catch (const std::bad_alloc&) {
-    // The place is the driver's: where the allocation failed is not known.
-    presentation.Report(Failure{OutOfMemory, SourceLocation::current()});
+  } catch (...) {
+    // A failure or memory running out is reported; the run's own ends go on to main.
+    presentation.Report(CaughtFailure());
   }
 }
 

@@ -18,7 +18,7 @@ std::string CellPresentation::AskToGoOn(const Coordinator& coordinator) {
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);
   screen.MoveCursor(1, 1);
-  screen.PrintLine(Blanks(80));
+  screen.PrintLine(Blanks(ScreenColumns));
   for (const PlacedText& text : InstructionTexts) {
     DrawText(screen, text);
     if (text.Row == InstructionCoordinatorRow) {
@@ -81,7 +81,7 @@ std::string CellPresentation::AskDoor(const SetupState& state) {
 std::string CellPresentation::AskDoorDetail(std::string_view question) {
   TextScreen& screen = console_.Screen;
   screen.SetColours(LightCyan, Black);
-  screen.MoveCursor(23, 1);
+  screen.MoveCursor(DetailsRow, 1);
   screen.Print(question);
   screen.SetColours(BrightWhite, Black);
   return LineInput(console_);

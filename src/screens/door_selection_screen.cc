@@ -28,7 +28,7 @@ constexpr PlacedText DoorScreenTable[] = {
      .Fg = Yellow,
      .Bg = Black,
      .Text = "To REMOVE a Door from Veltrane enter its corresponding number!"},
-    // 79 blanks in the colours of row 20 wipe the previous answer first.
+    // WipedColumns blanks in the colours of row 20 wipe the previous answer first.
     {.Row = 21,
      .Col = 1,
      .Fg = Yellow,
@@ -41,7 +41,7 @@ constexpr PlacedText DoorScreenTable[] = {
      .Bg = Black,
      .Text = "Enter an X when you have finished "},
 };
-static_assert(DoorScreenTable[4].Text.size() == 79);
+static_assert(DoorScreenTable[4].Text.size() == WipedColumns);
 
 std::string& MarkOf(SetupState& state, const CatalogueDoor& door) {
   return state.SelectionMarks[door.Number - 1];
@@ -58,7 +58,7 @@ std::string AskDetail(Presentation& presentation, std::string_view question) {
 }
 
 void ToggleDoor(SetupState& state, Presentation& presentation, const CatalogueDoor& door) {
-  std::string& line = state.SettingsLines[door.SettingsLine];
+  std::string& line = state.SettingsLines[door.SettingsLine()];
   if (!line.empty()) {
     line.clear();
     MarkOf(state, door) = std::string(RemovedMark);
@@ -77,7 +77,7 @@ const std::span<const PlacedText> DoorScreenTexts = DoorScreenTable;
 
 void InitSelectionMarks(SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty())
+    if (!state.SettingsLines[door.SettingsLine()].empty())
       MarkOf(state, door) = std::string(SelectionGlyph);
   }
 }
@@ -120,13 +120,13 @@ DoorDetails AskDoorDetails(Console& console) {
 }
 
 void ClearDetailsRow(TextScreen& screen) {
-  screen.MoveCursor(23, 1);
-  screen.Print(Blanks(79));
+  screen.MoveCursor(DetailsRow, 1);
+  screen.Print(Blanks(WipedColumns));
 }
 
 bool AnyDoorSelected(const SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty()) return true;
+    if (!state.SettingsLines[door.SettingsLine()].empty()) return true;
   }
   return false;
 }

@@ -73,7 +73,7 @@ void SettingsFrame(const SetupState& state, Console& console) {
   TextScreen& screen = console.Screen;
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);
-  screen.CentredPrint(1, Blanks(80));
+  screen.CentredPrint(1, Blanks(ScreenColumns));
   screen.SetColours(BrightWhite, Blue);
   screen.CentredPrint(1, std::string(SettingsTitle) + state.VersionText);
   HintRows(console);
@@ -82,7 +82,7 @@ void SettingsFrame(const SetupState& state, Console& console) {
 void ClearPromptArea(TextScreen& screen) {
   for (int row = 3; row <= 20; ++row) {
     screen.MoveCursor(row, 1);
-    screen.Print(Blanks(79));
+    screen.Print(Blanks(WipedColumns));
   }
 }
 
@@ -90,22 +90,13 @@ void HintRows(Console& console) {
   for (const PlacedText& text : HintTexts) DrawText(console.Screen, text);
 }
 
-PromptOutcome NodeIdPrompt(SetupState& state, Console& console) {
-  return CellPass(state, console, NodeIdQuestion);
-}
-PromptOutcome InboundDirPrompt(SetupState& state, Console& console) {
-  return CellPass(state, console, InboundDirQuestion);
-}
-PromptOutcome OutboundDirPrompt(SetupState& state, Console& console) {
-  return CellPass(state, console, OutboundDirQuestion);
-}
-PromptOutcome LogDirPrompt(SetupState& state, Console& console) {
-  return CellPass(state, console, LogDirQuestion);
+PromptOutcome SettingsPrompt::operator()(SetupState& state, Console& console) const {
+  return CellPass(state, console, *Question);
 }
 
-void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line) {
+void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt) {
   CellPresentation cells(console);
-  Cycle(state, cells, line, [&] { return prompt(state, console); });
+  Cycle(state, cells, prompt.Question->Line, [&] { return prompt(state, console); });
 }
 
 void PromptCycle(SetupState& state, Presentation& presentation, const PromptQuestion& question) {

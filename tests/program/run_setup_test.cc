@@ -341,14 +341,15 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
     }
 
     MemoryFileSystem checked(*result.File);
-    const OptionsResult findings = RunSettingsOptions(check, Charset::Utf8, checked);
+    const OptionsResult findings =
+        RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, checked);
     EXPECT_EQ(findings.Status, 0) << findings.Output << *result.File;
     EXPECT_EQ(findings.Output, "");
     const std::string read = FormatSettings(*values);
     same_bytes += read == *result.File;
     for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
       MemoryFileSystem shown_from(*result.File);
-      const OptionsResult shown = RunSettingsOptions(show, charset, shown_from);
+      const OptionsResult shown = RunSettingsOptions(ReadCommandLine(show), charset, shown_from);
       ASSERT_EQ(shown.Status, 0);
       std::vector<std::string> words;
       std::string_view lines = shown.Output;
@@ -360,7 +361,7 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
       MemoryFileSystem over_itself(*result.File);
       MemoryFileSystem empty;
       for (MemoryFileSystem* files : {&over_itself, &empty}) {
-        const OptionsResult set = RunSettingsOptions(words, charset, *files);
+        const OptionsResult set = RunSettingsOptions(ReadCommandLine(words), charset, *files);
         EXPECT_EQ(set.Status, 0) << set.Errors << shown.Output;
         EXPECT_EQ(files->File(), read);
       }

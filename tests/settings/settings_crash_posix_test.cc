@@ -12,6 +12,7 @@
 #include <set>
 
 #include "console/program_end.h"
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
 #include "support/memory_file_system.h"

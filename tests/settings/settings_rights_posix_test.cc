@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
 #include "support/settings_text.h"

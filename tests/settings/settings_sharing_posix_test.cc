@@ -25,6 +25,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
 #include "support/memory_file_system.h"

@@ -23,6 +23,7 @@
 #include "program/run_setup.h"
 #include "reference_encoder.h"
 #include "settings/file_system.h"
+#include "support/running_process.h"
 #include "support/vterm_screen.h"
 
 namespace zelkora::bench {
@@ -222,7 +223,7 @@ inline int Replay(const std::string& dir, ReplayTerminal& terminal) {
     terminal.Watch(console);
     auto files = MakeFileSystem();
     try {
-      RunSetup("", console, *files);
+      RunSetup("", console, *files, RunningProcess());
     } catch (const ProgramExit& exit) {
       status = exit.Status;
     } catch (const Failure& failure) {

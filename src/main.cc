@@ -14,6 +14,7 @@
 #include "settings/command_line.h"
 #include "settings/command_tail.h"
 #include "settings/file_system.h"
+#include "settings/process.h"
 #include "settings/version.h"
 
 namespace {
@@ -37,15 +38,15 @@ constexpr char Usage[] =
 #endif
 
 // --show, --check and --set: no terminal, the typed keys' charset all the same.
-int AnswerSettingsOptions(const std::vector<std::string>& words) {
+int AnswerSettingsOptions(const std::vector<std::string>& words, zelkora::Process& process) {
   const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
   if (!typed.Glyphs) {
     std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
     return 2;
   }
   auto files = zelkora::MakeFileSystem();
-  const zelkora::OptionsResult result =
-      zelkora::RunSettingsOptions(words, zelkora::CommandLineCharset(*typed.Glyphs), *files);
+  const zelkora::OptionsResult result = zelkora::RunSettingsOptions(
+      words, zelkora::CommandLineCharset(*typed.Glyphs), *files, process);
   std::fputs(result.Errors.c_str(), stderr);
   if (result.ShowUsage) std::fputs(Usage, stderr);
   std::fwrite(result.Output.data(), 1, result.Output.size(), stdout);
@@ -56,8 +57,9 @@ int AnswerSettingsOptions(const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  auto process = zelkora::MakeProcess();
   // Their values may hold blanks: each word is taken as the system split it.
-  if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words);
+  if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words, *process);
   const zelkora::CommandRequest request = zelkora::ReadOptions(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
-    zelkora::RunSetup(tail.Codes, console, *files);
+    zelkora::RunSetup(tail.Codes, console, *files, *process);
   } catch (const zelkora::ProgramExit& exit) {
     takeover.End();  // before the status: the restore's own bytes may fail to go out
     return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());

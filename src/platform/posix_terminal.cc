@@ -18,6 +18,7 @@
 
 #include "cells/cursor_bytes.h"
 #include "console/terminal.h"
+#include "platform/posix_ending_signals.h"
 #include "platform/terminal_environment.h"
 #include "platform/terminfo.h"
 
@@ -222,7 +223,7 @@ void OnResize(int) {
   Wake();
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: restore, then die of the signal so the parent sees it.
+// The signals that end the program: restore, then die of the signal so the parent sees it.
 // The signal's default action, now: it is blocked while its handler runs.
 void RaiseWithDefault(int sig) {
   signal(sig, SIG_DFL);
@@ -285,12 +286,12 @@ void Handle(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+// Every signal that ends the program restores the terminal first, but SIGINT (a break) and
+// SIGTSTP (a stop) have their own meaning, and SIGPIPE is no request: a write error instead.
 void InstallHandlers() {
+  ForEachEndingSignal([](int sig) { Handle(sig, OnFatal); });
   Handle(SIGINT, OnBreak);
   Handle(SIGWINCH, OnResize);
-  Handle(SIGTERM, OnFatal);
-  Handle(SIGHUP, OnFatal);
-  Handle(SIGQUIT, OnFatal);
   Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
   signal(SIGPIPE, SIG_IGN);
@@ -326,6 +327,8 @@ int EnvNumber(const char* name) {
 class PosixTerminal final : public Terminal {
  public:
   PosixTerminal() {
+    // First of all, so that a Ctrl-C before the screens begin is a break like a later one.
+    Handle(SIGINT, OnBreak);
     input_tty_ = isatty(0) == 1;
     output_tty_ = isatty(1) == 1;
     const char* term = std::getenv("TERM");

@@ -42,7 +42,16 @@ class ByteFacts {
   // `values_end`: where the 33rd value's reading stopped, once known (it is by the time the
   // piece that holds it is taken).
   void Take(std::string_view bytes, std::optional<std::uint64_t> values_end) {
-    for (const char c : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == Nul) {  // a run at once: a file may hold little else
+        const char* const from = bytes.data() + i;
+        const std::size_t run =
+            static_cast<std::size_t>(PastNuls(from, bytes.data() + bytes.size()) - from);
+        TakeNuls(run, values_end);
+        i += run - 1;
+        continue;
+      }
       const std::uint64_t line = lines_.Line();
       if (!data_ended_) {
         if (c == EndOfData) {
@@ -64,6 +73,23 @@ class ByteFacts {
       lines_.Count(std::string_view(&c, 1));
       ++offset_;
     }
+  }
+
+  // `count` NUL bytes next, as Take would take them one by one.
+  void TakeNuls(std::uint64_t count, std::optional<std::uint64_t> values_end) {
+    if (count == 0) return;
+    if (!data_ended_) {
+      const std::uint64_t line = lines_.Line();
+      if (nul_line_ == NoLine) nul_line_ = line;
+      if (values_end && offset_ + count > *values_end && follows_line_ == NoLine) {
+        follows_line_ = line;
+      }
+      last_data_line_ = line;
+      data_size_ = offset_ + count;
+      ends_with_crlf_ = false;
+    }
+    lines_.Count(std::string_view("", 1));
+    offset_ += count;
   }
 
   void Report(std::vector<Finding>& findings) const {
@@ -150,20 +176,35 @@ void CheckValues(const SettingsImage& lines, const SettingsSizes& start_lines,
 
 }  // namespace
 
-SettingsFindings CheckSettingsFile(FileSystem& files) {
+SettingsFindings CheckSettingsFile(FileSystem& files, Process& process) {
   SettingsReader reader;
-  reader.TrackLines();
   ByteFacts facts;
   bool reading = true;
   std::optional<std::uint64_t> values_end;
-  const bool found = ScanSettingsFile(files, [&](std::string_view bytes) {
-    if (reading) {
-      reading = reader.Feed(bytes);
-      if (!reading && reader.ValuesRead() == SettingsLineCount) values_end = reader.BytesRead();
-    }
+  SettingsScan scan;
+  scan.Begin = [&] {
+    reader = SettingsReader();
+    reader.TrackLines();
+    facts = ByteFacts();
+    reading = true;
+    values_end.reset();
+  };
+  auto read = [&](auto feed) {
+    if (!reading) return;
+    reading = feed();
+    if (!reading && reader.ValuesRead() == SettingsLineCount) values_end = reader.BytesRead();
+  };
+  scan.Take = [&](std::string_view bytes) {
+    read([&] { return reader.Feed(bytes); });
     facts.Take(bytes, values_end);
     return true;  // every byte counts
-  });
+  };
+  scan.TakeNuls = [&](std::uint64_t count) {
+    read([&] { return reader.FeedNuls(count); });
+    facts.TakeNuls(count, values_end);
+    return true;
+  };
+  const bool found = ScanSettingsFile(files, process, scan);
   if (!found) return {false, std::string(SettingsFileName) + ": no such file\n"};
 
   std::vector<Finding> findings;

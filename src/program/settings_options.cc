@@ -10,6 +10,7 @@
 #include "program/settings_names.h"
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -43,23 +44,23 @@ std::string WhyNoCodes(const CommandLineCodes& value) {
   return text;
 }
 
-OptionsResult Show(FileSystem& files, Charset charset) {
+OptionsResult Show(FileSystem& files, Process& process, Charset charset) {
   SetupState state;
-  LoadSettings(state, files);
+  LoadSettings(state, files, process);
   return {0, ShownSettings(state.SettingsLines, charset), {}, false};
 }
 
-OptionsResult Check(FileSystem& files) {
-  const SettingsFindings findings = CheckSettingsFile(files);
+OptionsResult Check(FileSystem& files, Process& process) {
+  const SettingsFindings findings = CheckSettingsFile(files, process);
   const bool clean = findings.FileFound && findings.Report.empty();
   return {clean ? 0 : 1, findings.Report, {}, false};
 }
 
 // `assignments`: the words after each --set, in order.
-OptionsResult Set(std::span<const std::string_view> assignments, Charset charset,
-                  FileSystem& files) {
+OptionsResult Set(std::span<const std::string_view> assignments, Charset charset, FileSystem& files,
+                  Process& process) {
   SetupState state;
-  const bool had_file = LoadSettings(state, files);
+  const bool had_file = LoadSettings(state, files, process);
   SettingsAssignments apply(state, had_file);
   for (const std::string_view assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -72,15 +73,16 @@ OptionsResult Set(std::span<const std::string_view> assignments, Charset charset
     if (auto refusal = apply.Assign(name, value.Codes)) return Refused(*refusal);
   }
   if (auto refusal = apply.Finish()) return Refused(*refusal);
-  SaveSettings(state, files);
+  SaveSettings(state, files, process);
   return {};
 }
 
-OptionsResult Run(std::span<const std::string> words, Charset charset, FileSystem& files) {
+OptionsResult Run(std::span<const std::string> words, Charset charset, FileSystem& files,
+                  Process& process) {
   const std::string_view first = words.front();
   if (first == ShowOption || first == CheckOption) {
     if (words.size() > 1) return UsageError(std::string(first) + " is given alone");
-    return first == ShowOption ? Show(files, charset) : Check(files);
+    return first == ShowOption ? Show(files, process, charset) : Check(files, process);
   }
   std::vector<std::string_view> assignments;
   for (std::size_t i = 0; i < words.size(); i += 2) {
@@ -92,7 +94,7 @@ OptionsResult Run(std::span<const std::string> words, Charset charset, FileSyste
     if (i + 1 == words.size()) return UsageError("--set needs NAME=VALUE");
     assignments.push_back(words[i + 1]);
   }
-  return Set(assignments, charset, files);
+  return Set(assignments, charset, files, process);
 }
 
 }  // namespace
@@ -105,10 +107,10 @@ bool NamesSettingsOption(std::span<const std::string> words) {
 }
 
 OptionsResult RunSettingsOptions(std::span<const std::string> words, Charset charset,
-                                 FileSystem& files) {
+                                 FileSystem& files, Process& process) {
   // A failure of the file stops the command as it stops a run, reported on standard error.
   try {
-    return Run(words, charset, files);
+    return Run(words, charset, files, process);
   } catch (const Failure& failure) {
     return {StopStatus, {}, FailureReportLine(failure) + "\n", false};
   } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 namespace zelkora {
 
 class FileSystem;
+class Process;
 
 // True when a word of the command line is one of these options: the words are then theirs
 // (a usage error if they are not a valid use), never a hub directory.
@@ -27,7 +28,7 @@ struct OptionsResult {
 };
 // `charset`: the command line's words and the shown values are in it.
 OptionsResult RunSettingsOptions(std::span<const std::string> words, Charset charset,
-                                 FileSystem& files);
+                                 FileSystem& files, Process& process);
 
 }  // namespace zelkora
 

@@ -18,8 +18,10 @@
 #include "platform/windows_save_wait.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 #include "support/memory_file_system.h"
+#include "support/running_process.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
@@ -76,7 +78,7 @@ class WindowsFiles : public testing::Test {
   // The error number SaveSettings stopped with; nothing when it saved.
   std::optional<int> Save() {
     try {
-      SaveSettings(NewState(), *files_);
+      SaveSettings(NewState(), *files_, RunningProcess());
     } catch (const Failure& failure) {
       return failure.Number;
     }
@@ -84,7 +86,7 @@ class WindowsFiles : public testing::Test {
   }
   std::optional<int> Load(SetupState& state) {
     try {
-      LoadSettings(state, *files_);
+      LoadSettings(state, *files_, RunningProcess());
     } catch (const Failure& failure) {
       return failure.Number;
     }
@@ -190,7 +192,7 @@ TEST_F(WindowsFiles, TheConsolesCloseEventsWaitForARunningSave) {
     if (!after && !WaitForSaveEnd(0)) waited.push_back(step.substr(0, step.find(' ')));
   });
   EXPECT_TRUE(WaitForSaveEnd(0)) << "no save yet";
-  EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), files); }), std::nullopt);
+  EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), files, files.ProcessSeam()); }), std::nullopt);
   EXPECT_TRUE(WaitForSaveEnd(0)) << "the save has ended";
   ASSERT_FALSE(waited.empty());
   EXPECT_EQ(waited.front(), "CreateNew") << "the first change on disk";

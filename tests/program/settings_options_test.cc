@@ -10,6 +10,7 @@
 
 #include "program/settings_names.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "support/memory_file_system.h"
 #include "support/run_fixture.h"
 #include "support/settings_text.h"
@@ -26,7 +27,7 @@ Outcome RunOptions(const std::vector<std::string>& words, const std::optional<st
                    Charset charset = Charset::Utf8) {
   MemoryFileSystem files;
   if (file) files.SetFile(*file);
-  OptionsResult result = RunSettingsOptions(words, charset, files);
+  OptionsResult result = RunSettingsOptions(words, charset, files, files.ProcessSeam());
   EXPECT_EQ(files.OpenHandles(), 0);
   EXPECT_LE(files.Names().size(), 1u) << "nothing but VELTRANE.INI is left";
   return {result, files.File()};
@@ -366,19 +367,20 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   const std::vector<std::string> words = SetWords({"inbound=d:\\new"});
   {
     MemoryFileSystem files(before);
-    ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files).Status, 0);
+    ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam()).Status, 0);
     ASSERT_NE(files.File(), before);
   }
   // Every step of the save that can fail, one at a time.
   MemoryFileSystem probe(before);
-  RunSettingsOptions(words, Charset::Utf8, probe);
+  RunSettingsOptions(words, Charset::Utf8, probe, probe.ProcessSeam());
   int failures = 0;
   for (int step = 1; step <= probe.StepCount(); ++step) {
     if (!probe.Steps()[step - 1].starts_with("Write")) continue;
     SCOPED_TRACE(probe.Steps()[step - 1]);
     MemoryFileSystem files(before);
     files.FailStep(step, ENOSPC);
-    const OptionsResult result = RunSettingsOptions(words, Charset::Utf8, files);
+    const OptionsResult result =
+        RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 255);
     EXPECT_TRUE(result.Errors.starts_with("Disk full in module ZELKORA  at address "))
         << result.Errors;
@@ -390,7 +392,8 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   // A read-only file, as for a run: error 75, unchanged.
   MemoryFileSystem read_only;
   read_only.SetFile(before, 0444);
-  const OptionsResult result = RunSettingsOptions(words, Charset::Utf8, read_only);
+  const OptionsResult result =
+      RunSettingsOptions(words, Charset::Utf8, read_only, read_only.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
   EXPECT_TRUE(result.Errors.starts_with("Path/File access error in module ZELKORA"))
       << result.Errors;
@@ -419,7 +422,7 @@ TEST(SettingsOptions, ShowGivenBackToSetWritesTheSameFile) {
       MemoryFileSystem original;
       SetupState state;
       state.SettingsLines = lines;
-      SaveSettings(state, original);
+      SaveSettings(state, original, original.ProcessSeam());
       const std::string bytes = *original.File();
       const Outcome shown = RunOptions({"--show"}, bytes, charset);
       ASSERT_EQ(shown.Result.Status, 0);
@@ -447,9 +450,9 @@ TEST(SetOption, TheSameSetTwiceGivesTheSameFile) {
       SetWords({"network-id=123", "inbound=c:\\veltin", "outbound=c:\\veltout",
                 "log-directory=c:\\utility", "door.1=game.cfg|c:\\doors\\game"});
   MemoryFileSystem files;
-  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files).Status, 0);
+  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam()).Status, 0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines())) << "the typical first run's file";
-  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files).Status, 0);
+  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam()).Status, 0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines()));
 }
 
@@ -564,13 +567,15 @@ TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
   // A file read in many pieces finds the same as one read at once.
   const std::string comma = TypicalWith(3, "C:\\VELT,IN\\\r\n") + "x\x1ay";
   MemoryFileSystem whole(comma);
-  const OptionsResult once = RunSettingsOptions(CheckWords, Charset::Utf8, whole);
+  const OptionsResult once =
+      RunSettingsOptions(CheckWords, Charset::Utf8, whole, whole.ProcessSeam());
   MemoryFileSystem pieces(comma);
   pieces.SetReadLimit(1);
-  EXPECT_EQ(RunSettingsOptions(CheckWords, Charset::Utf8, pieces).Output, once.Output);
+  EXPECT_EQ(RunSettingsOptions(CheckWords, Charset::Utf8, pieces, pieces.ProcessSeam()).Output,
+            once.Output);
 
   MemoryFileSystem probe(IniBytes(TypicalRunLines()));
-  RunSettingsOptions(CheckWords, Charset::Utf8, probe);
+  RunSettingsOptions(CheckWords, Charset::Utf8, probe, probe.ProcessSeam());
   int read_step = 0;
   for (int step = 1; step <= probe.StepCount() && read_step == 0; ++step) {
     if (probe.Steps()[step - 1].starts_with("Read")) read_step = step;
@@ -578,7 +583,8 @@ TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
   ASSERT_NE(read_step, 0);
   MemoryFileSystem failing(IniBytes(TypicalRunLines()));
   failing.FailStep(read_step, EIO);
-  const OptionsResult result = RunSettingsOptions(CheckWords, Charset::Utf8, failing);
+  const OptionsResult result =
+      RunSettingsOptions(CheckWords, Charset::Utf8, failing, failing.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
   EXPECT_TRUE(result.Errors.starts_with("Device I/O error in module ZELKORA")) << result.Errors;
   EXPECT_EQ(result.Output, "");

@@ -14,7 +14,9 @@
 #include "console/program_end.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "support/memory_file_system.h"
+#include "support/running_process.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 #include "support/temp_directory.h"
@@ -49,7 +51,10 @@ int SaveInChild(int kill_step, bool after, std::size_t write_limit, bool refuse 
     files.SetHook([&](int step, const std::string&, bool is_after) {
       if (step == kill_step && is_after == after) ::kill(::getpid(), SIGKILL);
     });
-    std::_Exit(StopOf([&] { SaveSettings(NumberedState("NEW,", " LINE"), files); }) ? 2 : 0);
+    std::_Exit(
+        StopOf([&] { SaveSettings(NumberedState("NEW,", " LINE"), files, files.ProcessSeam()); })
+            ? 2
+            : 0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -71,7 +76,7 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
       Prepare(directory, scenario, old_bytes);
       FaultyFileSystem probe(*posix);
       probe.SetWriteLimit(write_limit);
-      SaveSettings(NumberedState("NEW,", " LINE"), probe);
+      SaveSettings(NumberedState("NEW,", " LINE"), probe, probe.ProcessSeam());
       const std::vector<std::string> steps = probe.Steps();
       int rename_step = 0;
       for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -106,8 +111,8 @@ TEST(SettingsCrashTest, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
           // The next run loads what is there and saves over it, leftovers or not.
           SetupState loaded;
           EXPECT_EQ(StopOf([&] {
-                      LoadSettings(loaded, *posix);
-                      SaveSettings(loaded, *posix);
+                      LoadSettings(loaded, *posix, RunningProcess());
+                      SaveSettings(loaded, *posix, RunningProcess());
                     }),
                     std::nullopt)
               << where;
@@ -161,7 +166,7 @@ TEST(SettingsCrashTest, AKilledInPlaceSaveLeavesOldOrNewValuesOrACompleteCopy) {
         RefusingFileSystem refusing(*posix);
         FaultyFileSystem probe(refuse ? static_cast<FileSystem&>(refusing) : *posix);
         probe.SetWriteLimit(write_limit);
-        SaveSettings(NumberedState("NEW,", " LINE"), probe);
+        SaveSettings(NumberedState("NEW,", " LINE"), probe, probe.ProcessSeam());
         const std::vector<std::string> steps = probe.Steps();
         const auto opened = std::find(steps.begin(), steps.end(), "OpenForRewriting VELTRANE.INI");
         ASSERT_NE(opened, steps.end());

@@ -15,7 +15,9 @@
 #include "console/program_end.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "support/memory_file_system.h"
+#include "support/running_process.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 #include "support/temp_directory.h"
@@ -221,9 +223,9 @@ std::optional<int> RunOnce(Rig& rig, Scenario scenario) {
   return StopOf([&] {
     if (scenario == Scenario::Load) {
       SetupState state;
-      LoadSettings(state, rig.Files());
+      LoadSettings(state, rig.Files(), rig.Faults->ProcessSeam());
     } else {
-      SaveSettings(NumberedState("NEW LINE "), rig.Files());
+      SaveSettings(NumberedState("NEW LINE "), rig.Files(), rig.Faults->ProcessSeam());
     }
   });
 }
@@ -351,7 +353,7 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
     std::vector<std::string> steps;
     {
       auto files = prepare();
-      SaveSettings(NumberedState("NEW LINE "), *files);
+      SaveSettings(NumberedState("NEW LINE "), *files, RunningProcess());
       steps = files->Steps();
     }
     // From the rewrite's first read back (after the copy beside it) to its first flush.
@@ -367,7 +369,8 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
       {
         auto files = prepare();
         files->FailStep(k, ENOSPC);
-        EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW LINE "), *files); }), 61)
+        EXPECT_EQ(
+            StopOf([&] { SaveSettings(NumberedState("NEW LINE "), *files, RunningProcess()); }), 61)
             << c.name << " " << k;
         EXPECT_EQ(files->File(), c.old_bytes) << c.name << " step " << k << ": restored";
         EXPECT_EQ(files->Names().size(), c.hard_link ? 2u : 1u) << c.name << ": copy removed";
@@ -381,7 +384,9 @@ TEST(SettingsFaultMatrixTest, AFaultDuringTheRestoreStopsWithTheFirstErrorAndKee
         auto files = prepare();
         files->FailStep(k, ENOSPC);
         files->FailStep(j, EIO);
-        EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW LINE "), *files); }), 61) << where;
+        EXPECT_EQ(
+            StopOf([&] { SaveSettings(NumberedState("NEW LINE "), *files, RunningProcess()); }), 61)
+            << where;
         EXPECT_EQ(files->OpenHandles(), 0) << where;
         std::vector<std::string> copies;
         for (const std::string& name : files->Names()) {

@@ -1,5 +1,6 @@
 // Writing VELTRANE.INI, and loading and saving it through the in-memory file system.
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ std::string Fixture(const std::string& name) {
 SetupState Loaded(MemoryFileSystem& files) {
   SetupState state;
   state.SettingsLines[1] = "not loaded";
-  LoadSettings(state, files);
+  LoadSettings(state, files, files.ProcessSeam());
   return state;
 }
 
@@ -73,7 +74,7 @@ TEST(FormatSettingsTest, RefusesLinesThatCannotReadBack) {
     MemoryFileSystem files("OLD");
     SetupState state;
     state.SettingsLines[4] = text;
-    EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 5);
+    EXPECT_EQ(StopOf([&] { SaveSettings(state, files, files.ProcessSeam()); }), 5);
     EXPECT_EQ(files.File(), "OLD");
     EXPECT_EQ(files.StepCount(), 0);
   }
@@ -187,20 +188,20 @@ TEST(SaveSettingsTest, WritesThe33LinesAndKeepsFilesThatNeedNoQuotesByteForByte)
   SetupState state;
   state.SettingsLines[1] = "VELT123";
   state.SettingsLines[2] = "NODE";
-  SaveSettings(state, none);
+  SaveSettings(state, none, none.ProcessSeam());
   EXPECT_EQ(none.File(), "VELT123\r\nNODE\r\n" + Lines(31, ""));
   EXPECT_EQ(none.Names(), std::vector<std::string>{"VELTRANE.INI"}) << "no temporary file left";
   EXPECT_EQ(none.OpenHandles(), 0);
 
   MemoryFileSystem typical(Fixture("typical.ini"));
-  SaveSettings(Loaded(typical), typical);
+  SaveSettings(Loaded(typical), typical, typical.ProcessSeam());
   EXPECT_EQ(typical.File(), Fixture("typical.ini"));
 }
 
 TEST(SaveSettingsTest, AHandEditedFileSurvivesALoadAndASave) {
   MemoryFileSystem files(Fixture("hand_edited.ini"));
   SetupState state = Loaded(files);
-  SaveSettings(state, files);
+  SaveSettings(state, files, files.ProcessSeam());
   std::string bytes = *files.File();
   const std::string head = "VELT042\r\nNODE\r\n\"C:\\A,B\\\"\r\nC:\\OUT\\\r\nC:\\LOG\\\r\n";
   EXPECT_EQ(bytes.substr(0, head.size()), head) << "line 3 between quotes, the rest in place";
@@ -215,7 +216,7 @@ TEST(SaveSettingsTest, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
   SetupState state = Loaded(files);
   EXPECT_EQ(state.SettingsLines[1], "VELT123") << "a read-only file loads";
   state.SettingsLines[1] = "VELT999";
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 75);
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, files, files.ProcessSeam()); }), 75);
   EXPECT_EQ(files.File(), Fixture("typical.ini"));
   EXPECT_EQ(files.Names(), std::vector<std::string>{"VELTRANE.INI"});
 }
@@ -231,7 +232,7 @@ TEST(SaveSettingsTest, FollowsSymbolicLinksAndKeepsThem) {
   linked.SetLink("VELTRANE.INI", "conf/link2");
   linked.SetLink("conf/link2", "real.ini");  // relative to the link's own directory
   EXPECT_EQ(Loaded(linked).SettingsLines[1], "L");
-  SaveSettings(state, linked);
+  SaveSettings(state, linked, linked.ProcessSeam());
   EXPECT_EQ(linked.FileAt("conf/real.ini"), written);
   EXPECT_EQ(linked.Names(),
             (std::vector<std::string>{"VELTRANE.INI", "conf", "conf/link2", "conf/real.ini"}));
@@ -244,24 +245,24 @@ TEST(SaveSettingsTest, FollowsSymbolicLinksAndKeepsThem) {
   MemoryFileSystem dangling;
   dangling.SetLink("VELTRANE.INI", "made.ini");
   EXPECT_EQ(Loaded(dangling).SettingsLines, SettingsImage());
-  SaveSettings(state, dangling);
+  SaveSettings(state, dangling, dangling.ProcessSeam());
   EXPECT_EQ(dangling.FileAt("made.ini"), written);
 
   MemoryFileSystem loop;
   loop.SetLink("VELTRANE.INI", "other");
   loop.SetLink("other", "VELTRANE.INI");
   EXPECT_EQ(Loaded(loop).SettingsLines, SettingsImage());
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, loop); }), 75);
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, loop, loop.ProcessSeam()); }), 75);
   EXPECT_EQ(loop.Names(), (std::vector<std::string>{"VELTRANE.INI", "other"}));
 }
 
 TEST(SaveSettingsTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
   MemoryFileSystem directory;
   directory.SetDirectory("VELTRANE.INI");
-  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), directory); }), 75);
+  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), directory, directory.ProcessSeam()); }), 75);
   MemoryFileSystem fifo;
   fifo.SetFifo("VELTRANE.INI");
-  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), fifo); }), 75);
+  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), fifo, fifo.ProcessSeam()); }), 75);
   EXPECT_EQ(fifo.Names(), std::vector<std::string>{"VELTRANE.INI"});
   EXPECT_EQ(fifo.File(), std::nullopt);
 }
@@ -271,7 +272,7 @@ TEST(SaveSettingsTest, RewritesInPlaceWhereTheDirectoryRefusesANewFile) {
   state.SettingsLines[2] = "HUB";
   MemoryFileSystem files(Lines(33));
   files.SetDirectoryWritable(false);
-  SaveSettings(state, files);
+  SaveSettings(state, files, files.ProcessSeam());
   EXPECT_EQ(files.File(), FormatSettings(state.SettingsLines));
   bool rewritten = false;
   for (const std::string& step : files.Steps()) rewritten |= step.starts_with("OpenForRewriting");
@@ -279,7 +280,8 @@ TEST(SaveSettingsTest, RewritesInPlaceWhereTheDirectoryRefusesANewFile) {
 
   MemoryFileSystem none;
   none.SetDirectoryWritable(false);
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, none); }), 75) << "no file to rewrite";
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, none, none.ProcessSeam()); }), 75)
+      << "no file to rewrite";
   EXPECT_EQ(none.File(), std::nullopt);
 }
 

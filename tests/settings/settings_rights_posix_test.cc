@@ -21,6 +21,8 @@
 
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
+#include "support/running_process.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 #include "support/temp_directory.h"
@@ -59,7 +61,8 @@ int Save(const std::string& directory, bool as_nobody, std::vector<gid_t> groups
     }
     if (::chdir(directory.c_str()) != 0) std::_Exit(253);
     auto files = MakeFileSystem();
-    std::optional<int> stop = StopOf([&] { SaveSettings(NewState(line_size), *files); });
+    std::optional<int> stop =
+        StopOf([&] { SaveSettings(NewState(line_size), *files, RunningProcess()); });
     std::_Exit(stop.value_or(0));
   }
   int status = 0;

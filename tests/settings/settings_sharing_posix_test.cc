@@ -27,7 +27,9 @@
 
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "support/memory_file_system.h"
+#include "support/running_process.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 #include "support/temp_directory.h"
@@ -71,7 +73,8 @@ int SaveIn(const std::string& directory) {
   return InChild([&] {
     if (::chdir(directory.c_str()) != 0) return 253;
     auto files = MakeFileSystem();
-    return StopOf([&] { SaveSettings(NumberedState("NEW "), *files); }).value_or(0);
+    return StopOf([&] { SaveSettings(NumberedState("NEW "), *files, RunningProcess()); })
+        .value_or(0);
   });
 }
 
@@ -80,7 +83,7 @@ int LoadIn(const std::string& directory) {
     if (::chdir(directory.c_str()) != 0) return 253;
     auto files = MakeFileSystem();
     SetupState state;
-    return StopOf([&] { LoadSettings(state, *files); }).value_or(0);
+    return StopOf([&] { LoadSettings(state, *files, RunningProcess()); }).value_or(0);
   });
 }
 
@@ -227,7 +230,9 @@ TEST_F(SharingTest, NoOtherUserOpensTheTemporaryFileBeforeItIsComplete) {
     files.SetWriteLimit(200);
     files.SetHook([&](int, const std::string& step, bool after) { watch.Look(step, after); });
     const mode_t saved_umask = ::umask(c.umask);
-    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW "), files); }), std::nullopt) << c.name;
+    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW "), files, files.ProcessSeam()); }),
+              std::nullopt)
+        << c.name;
     ::umask(saved_umask);
     EXPECT_GT(watch.Looks(), 5) << c.name << ": the temporary file was looked at";
     EXPECT_EQ(ReadFile("VELTRANE.INI"), NewBytes) << c.name;
@@ -319,8 +324,9 @@ pid_t StartSave(Route route, const StepTest& when, const std::function<void()>& 
     ::setrlimit(RLIMIT_CORE, &no_core);
     auto posix = MakeFileSystem();
     RefusingFileSystem refusing(*posix);
-    FaultyFileSystem files(route == Route::InPlaceRefused ? static_cast<FileSystem&>(refusing)
-                                                          : *posix);
+    FaultyFileSystem files(
+        route == Route::InPlaceRefused ? static_cast<FileSystem&>(refusing) : *posix,
+        &RunningProcess());
     files.SetWriteLimit(100);  // many writes, so that a signal lands inside the save
     bool done = false;
     files.SetHook([&](int, const std::string&, bool after) {
@@ -329,14 +335,17 @@ pid_t StartSave(Route route, const StepTest& when, const std::function<void()>& 
         reached();
       }
     });
-    std::_Exit(StopOf([&] { SaveSettings(NumberedState(text), files); }).value_or(0));
+    std::_Exit(
+        StopOf([&] { SaveSettings(NumberedState(text), files, files.ProcessSeam()); }).value_or(0));
   }
   return child;
 }
 
 TEST_F(SharingTest, ASignalDuringTheSaveTakesEffectOnceTheSaveHasEnded) {
+  // SIGINT with its default action, as in a script form; SIGUSR1, SIGALRM and a real-time
+  // signal, which once ended a save half done.
   for (Route route : {Route::Rename, Route::InPlaceRefused, Route::InPlaceHardLinked}) {
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGRTMIN + 1}) {
       Prepare(directory_, route);
       Handshake handshake;
       pid_t child = StartSave(route, At("Write"), [&] { handshake.Reached(); });
@@ -426,17 +435,18 @@ int LockSeenFromOutside(const std::string& path, short type) {
   });
 }
 
-// Holds a lock of `type` on `path` from another process until Release.
+// Holds a lock of `type` on `path` from another process until Release: an open-file lock, or
+// with `command` F_SETLK a process's record lock (as lockf and Python's fcntl.lockf take).
 class LockHolder {
  public:
-  LockHolder(const std::string& path, short type) {
+  LockHolder(const std::string& path, short type, int command = F_OFD_SETLK) {
     child_ = ::fork();
     if (child_ == 0) {
       int fd = ::open(path.c_str(), O_RDWR);
       struct flock lock {};
       lock.l_type = type;
       lock.l_whence = SEEK_SET;
-      if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) std::_Exit(1);
+      if (fd < 0 || ::fcntl(fd, command, &lock) != 0) std::_Exit(1);
       handshake_.Reached();
       std::_Exit(0);
     }
@@ -458,7 +468,7 @@ class LockHolder {
   bool held_ = false;
 };
 
-TEST_F(SharingTest, AnInPlaceRewriteHoldsAnExclusiveLockAndLoadingASharedOne) {
+TEST_F(SharingTest, AnInPlaceRewriteHoldsAnExclusiveLockAndLoadingNone) {
   // Seen by a second process while the save, or the load, reads the file.
   for (Route route : {Route::InPlaceRefused, Route::InPlaceHardLinked}) {
     Prepare(directory_, route);
@@ -469,7 +479,7 @@ TEST_F(SharingTest, AnInPlaceRewriteHoldsAnExclusiveLockAndLoadingASharedOne) {
     files.SetHook([&](int, const std::string& step, bool after) {
       if (!after && step == "Read") seen.push_back(LockSeenFromOutside("VELTRANE.INI", F_RDLCK));
     });
-    SaveSettings(NumberedState("NEW "), files);
+    SaveSettings(NumberedState("NEW "), files, files.ProcessSeam());
     ASSERT_FALSE(seen.empty());
     for (int type : seen) EXPECT_EQ(type, F_WRLCK) << NameOf(route);
     EXPECT_EQ(LockSeenFromOutside("VELTRANE.INI", F_WRLCK), F_UNLCK) << "released at the end";
@@ -481,29 +491,58 @@ TEST_F(SharingTest, AnInPlaceRewriteHoldsAnExclusiveLockAndLoadingASharedOne) {
       if (!after && step == "Read") seen.push_back(LockSeenFromOutside("VELTRANE.INI", F_WRLCK));
     });
     SetupState state;
-    LoadSettings(state, files);
+    LoadSettings(state, files, files.ProcessSeam());
     ASSERT_FALSE(seen.empty());
-    for (int type : seen) EXPECT_EQ(type, F_RDLCK) << "load";
-    EXPECT_EQ(LockSeenFromOutside("VELTRANE.INI", F_WRLCK), F_UNLCK) << "no lock after the load";
+    for (int type : seen) EXPECT_EQ(type, F_UNLCK) << "the load takes no lock";
   }
+}
 
-  // The wait ends at its limit while another holds the file.
+TEST_F(SharingTest, OnlyAWriteLockKeepsTheRewriteOutAndNoReaderHoldsItUp) {
+  WriteFile("VELTRANE.INI", OldBytes);
+  FileHandle handle(*posix_);
+  ASSERT_EQ(posix_->OpenForRewriting("VELTRANE.INI", handle.Receive()), 0);
+  // Another's write lock: the wait ends at its limit; once let go, the lock is had.
   {
-    LockHolder holder("VELTRANE.INI", F_WRLCK);
-    ASSERT_TRUE(holder.Held());
-    FileHandle handle(*posix_);
-    ASSERT_EQ(posix_->OpenForReading("VELTRANE.INI", handle.Receive()), 0);
-    EXPECT_EQ(posix_->Lock(handle.Get(), LockKind::Shared, 50), EAGAIN);
-    holder.Release();
-    EXPECT_EQ(posix_->Lock(handle.Get(), LockKind::Shared, 50), 0);
+    LockHolder writer("VELTRANE.INI", F_WRLCK);
+    ASSERT_TRUE(writer.Held());
+    EXPECT_EQ(posix_->Lock(handle.Get(), 50), EAGAIN);
+    writer.Release();
+    EXPECT_EQ(posix_->Lock(handle.Get(), 50), 0);
+    ASSERT_EQ(handle.Close(), 0);
   }
-  {
-    LockHolder reader("VELTRANE.INI", F_RDLCK);
+  // Read locks of either kind, held past the wait: the rewrite goes on.
+  for (int command : {F_OFD_SETLK, F_SETLK}) {
+    LockHolder reader("VELTRANE.INI", F_RDLCK, command);
     ASSERT_TRUE(reader.Held());
-    FileHandle handle(*posix_);
-    ASSERT_EQ(posix_->OpenForReading("VELTRANE.INI", handle.Receive()), 0);
-    EXPECT_EQ(posix_->Lock(handle.Get(), LockKind::Shared, 50), 0) << "readers share";
+    ASSERT_EQ(posix_->OpenForRewriting("VELTRANE.INI", handle.Receive()), 0);
+    EXPECT_EQ(posix_->Lock(handle.Get(), 50), 0) << command;
   }
+  // And a whole in-place save past another's read lock, as the uid 65534 holder did.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user (uid 65534)";
+  Prepare(directory_, Route::InPlaceRefused);
+  Own(In("VELTRANE.INI"), Nobody, Nobody, 0666);
+  pid_t child = -1;
+  Handshake handshake;
+  child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+      std::_Exit(1);
+    }
+    int fd = ::open("VELTRANE.INI", O_RDONLY);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) std::_Exit(1);
+    handshake.Reached();
+    std::_Exit(0);
+  }
+  ASSERT_TRUE(handshake.AwaitChild());
+  RefusingFileSystem refusing(*posix_);
+  EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW "), refusing, RunningProcess()); }),
+            std::nullopt);
+  EXPECT_EQ(ReadFile("VELTRANE.INI"), NewBytes);
+  handshake.Release();
+  ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(SharingTest, ALockThatCannotBeHadStopsWith70AndNoLocksAtAllAreNoFailure) {
@@ -518,28 +557,22 @@ TEST_F(SharingTest, ALockThatCannotBeHadStopsWith70AndNoLocksAtAllAreNoFailure) 
       MemoryFileSystem probe(OldBytes);
       if (hard_link) probe.SetHardLink("other.ini", "VELTRANE.INI");
       probe.SetDirectoryWritable(hard_link);
-      SaveSettings(NumberedState("NEW "), probe);
+      SaveSettings(NumberedState("NEW "), probe, probe.ProcessSeam());
       const auto& steps = probe.Steps();
-      const int lock = static_cast<int>(std::find(steps.begin(), steps.end(), "Lock exclusive") -
-                                        steps.begin() + 1);
+      const int lock =
+          static_cast<int>(std::find(steps.begin(), steps.end(), "Lock") - steps.begin() + 1);
       ASSERT_LE(lock, probe.StepCount());
 
       MemoryFileSystem files(OldBytes);
       if (hard_link) files.SetHardLink("other.ini", "VELTRANE.INI");
       files.SetDirectoryWritable(hard_link);
       files.FailStep(lock, c.error);
-      EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW "), files); }), c.number)
+      EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW "), files, files.ProcessSeam()); }),
+                c.number)
           << c.error << (hard_link ? " hard link" : " refusing");
       EXPECT_EQ(files.File(), c.number ? OldBytes : NewBytes) << c.error;
       EXPECT_EQ(files.Names().size(), hard_link ? 2u : 1u) << c.error << ": no copy left";
     }
-    MemoryFileSystem loading(OldBytes);
-    loading.FailStep(4, c.error);  // LinkStatus, OpenForReading, HandleStatus, Lock
-    SetupState state;
-    EXPECT_EQ(StopOf([&] { LoadSettings(state, loading); }),
-              c.error == EIO ? std::optional<int>(57) : c.number)
-        << c.error;
-    EXPECT_EQ(loading.Steps()[3], "Lock shared");
   }
 }
 
@@ -551,13 +584,14 @@ TEST_F(SharingTest, ASignalEndsASaveThatWaitsForTheLockAndTouchesNothing) {
   pid_t child = StartSave(Route::InPlaceRefused, At("Lock"), [&] { handshake.Reached(); });
   ASSERT_TRUE(handshake.AwaitChild());
   handshake.Release();
-  // Until the child sleeps in fcntl (its first word in /proc/PID/syscall), within a bound.
+  // Until the child waits between its tries for the lock (its first word in
+  // /proc/PID/syscall), within a bound.
   const std::string syscall_file = "/proc/" + std::to_string(child) + "/syscall";
   bool waiting = false;
   for (int look = 0; look < 100000 && !waiting; ++look) {
     std::ifstream file(syscall_file);
     long number = -1;
-    waiting = (file >> number) && number == SYS_fcntl;
+    waiting = (file >> number) && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
     if (!waiting) ::usleep(100);
   }
   EXPECT_TRUE(waiting) << "the save never waited for the lock";
@@ -609,7 +643,8 @@ TEST_F(SharingTest, TwoInPlaceSavesAtOnceLeaveOneOfTheirFilesWhole) {
       EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NumberedState(second_text).SettingsLines))
           << where << ": the last save's file, whole";
       SetupState loaded;
-      EXPECT_EQ(StopOf([&] { LoadSettings(loaded, *posix_); }), std::nullopt) << where;
+      EXPECT_EQ(StopOf([&] { LoadSettings(loaded, *posix_, RunningProcess()); }), std::nullopt)
+          << where;
       EXPECT_TRUE(Temporaries(".").empty()) << where;
     }
   }

@@ -12,7 +12,9 @@ int FaultyFileSystem::Step(std::string name, Call call) {
   int step = StepCount();
   if (hook_) hook_(step, steps_.back(), false);
   auto failure = failures_.find(step);
-  int error = failure != failures_.end() ? failure->second : call();
+  int error = fail_from_ != 0 && step >= fail_from_ ? fail_from_error_
+              : failure != failures_.end()          ? failure->second
+                                                    : call();
   if (hook_) hook_(step, steps_.back(), true);
   return error;
 }
@@ -87,7 +89,10 @@ int FaultyFileSystem::Sync(int handle) {
 int FaultyFileSystem::Close(int handle) {
   // A failing close still releases the handle, as close(2) does.
   int error = Step("Close", [&] { return inner_.Close(handle); });
-  if (error != 0 && failures_.count(StepCount())) inner_.Close(handle);
+  if (error != 0 &&
+      (failures_.count(StepCount()) || (fail_from_ != 0 && StepCount() >= fail_from_))) {
+    inner_.Close(handle);
+  }
   return error;
 }
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {

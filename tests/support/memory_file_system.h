@@ -34,6 +34,11 @@ class FaultyFileSystem : public FileSystem {
   // failing Close still releases the handle, as close(2) does). Called again with another
   // step, both fail.
   void FailStep(int step, int error) { failures_[step] = error; }
+  // Every step from `step` on returns `error` and does nothing, as after the process ended.
+  void FailFrom(int step, int error) {
+    fail_from_ = step;
+    fail_from_error_ = error;
+  }
   // Every Write takes at most `limit` bytes (0: no limit), as a nearly full disk does.
   void SetWriteLimit(std::size_t limit) { write_limit_ = limit; }
   // Every Read asks for at most `limit` bytes (0: no limit), so a file takes many reads.
@@ -99,6 +104,8 @@ class FaultyFileSystem : public FileSystem {
   MarkedProcess marked_;
   std::vector<std::string> steps_;
   std::map<int, int> failures_;  // step: errno
+  int fail_from_ = 0;            // 0: none
+  int fail_from_error_ = 0;
   std::size_t write_limit_ = 0;
   std::size_t read_limit_ = 0;
   std::function<void(int, const std::string&, bool)> hook_;

@@ -1,7 +1,7 @@
 // A process for tests: a fixed user, numbers from a fixed sequence (or queued by the test),
 // and signals that a test raises by hand: one raised while the signals are held waits for
-// the last ReleaseSignals; one raised otherwise ends the "process" at once, thrown as a
-// SignalEnd from where it was raised.
+// the last ReleaseSignals; one raised otherwise would end the process at once, which Raise
+// says (the test then lets nothing more happen: FaultyFileSystem::FailFrom).
 //   MemoryProcess process;  process.QueueRandom({1, 2});  process.Raise(SIGTERM);
 #ifndef ZELKORA_SUPPORT_MEMORY_PROCESS_H_
 #define ZELKORA_SUPPORT_MEMORY_PROCESS_H_
@@ -14,10 +14,6 @@
 #include "settings/process.h"
 
 namespace zelkora {
-
-struct SignalEnd {
-  int Signal;
-};
 
 class MemoryProcess : public Process {
  public:
@@ -47,9 +43,11 @@ class MemoryProcess : public Process {
     pending_.clear();
   }
 
-  void Raise(int sig) {
-    if (holds_ == 0) throw SignalEnd{sig};
+  // True when the signal takes effect at once (nothing holds it).
+  bool Raise(int sig) {
+    if (holds_ == 0) return true;
     pending_.push_back(sig);
+    return false;
   }
   bool Holding() const { return holds_ > 0; }
   // The signals that waited for a release, in the order raised.

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,12 +18,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -672,6 +679,144 @@ TEST_F(SharingTest, AWritableFileMountedInAReadOnlyDirectoryIsRewrittenInPlace) 
   EXPECT_EQ(::umount2("ro/VELTRANE.INI", MNT_DETACH), 0) << std::strerror(errno);
   EXPECT_EQ(::umount2("ro", MNT_DETACH), 0) << std::strerror(errno);
   EXPECT_EQ(ReadFile("real.ini"), NewBytes);
+}
+
+}  // namespace
+}  // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+// Becomes uid and gid 65534; false when it could not.
+bool BecomeNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
+TEST_F(SharingTest, TheLoadNeverReadsAFileSwappedInAfterItsWalk) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user (uid 65534)";
+  std::filesystem::create_directory("victim");
+  Own("victim", 0, 0, 0700);
+  WriteFile("victim/secret", NumberedLines(33, "SECRET "));
+  Own("victim/secret", 0, 0, 0600);
+  std::filesystem::create_directory("shared");
+  Own("shared", 0, 0, 01777);
+  // uid 65534 swaps its own file with its own link to root's secret, as fast as it can.
+  auto* swaps = static_cast<std::atomic<long>*>(::mmap(nullptr, sizeof(std::atomic<long>),
+                                                       PROT_READ | PROT_WRITE,
+                                                       MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(swaps, MAP_FAILED);
+  new (swaps) std::atomic<long>(0);
+  Handshake handshake;
+  pid_t swapper = ::fork();
+  if (swapper == 0) {
+    if (!BecomeNobody() || ::chdir(In("shared").c_str()) != 0) std::_Exit(1);
+    WriteFile("VELTRANE.INI", NumberedLines(33, "NOBODY "));
+    if (::symlink(In("victim/secret").c_str(), "bait") != 0) std::_Exit(1);
+    handshake.Reached();
+    for (;;) {
+      if (::syscall(SYS_renameat2, AT_FDCWD, "VELTRANE.INI", AT_FDCWD, "bait", RENAME_EXCHANGE) ==
+          0) {
+        ++*swaps;
+      }
+    }
+  }
+  ASSERT_TRUE(handshake.AwaitChild());
+  handshake.Release();
+  // Racing from here on (unless the swapper ended).
+  while (swaps->load() < 100 && ::waitpid(swapper, nullptr, WNOHANG) == 0) ::sched_yield();
+  ASSERT_GE(swaps->load(), 100) << "the swapper did not swap";
+  ASSERT_EQ(::chdir(In("shared").c_str()), 0);
+  // Each load reads 65534's own file, or stops: 75 for the link or a file not the one
+  // walked to, 70 for a file renamed (its status changed) at every read.
+  std::map<int, int> outcomes;  // error number (0: read) -> loads
+  for (int attempt = 0; attempt < 2000; ++attempt) {
+    SetupState state;
+    const std::optional<int> stop = StopOf([&] { LoadSettings(state, *posix_, RunningProcess()); });
+    EXPECT_NE(state.SettingsLines[1], "SECRET 0") << "attempt " << attempt;
+    if (!stop) {
+      EXPECT_EQ(state.SettingsLines[1], "NOBODY 0");
+    }
+    EXPECT_TRUE(!stop || stop == 75 || stop == 70) << *stop;
+    ++outcomes[stop.value_or(0)];
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  ASSERT_EQ(::chdir(directory_.Path().c_str()), 0);
+  std::printf("read %d, 75: %d, 70: %d, swaps %ld\n", outcomes[0], outcomes[75], outcomes[70],
+              swaps->load());
+  ::munmap(swaps, sizeof(std::atomic<long>));
+}
+
+TEST_F(SharingTest, TemporaryNamesAnotherUserPlantedStopNoSave) {
+  // Every name of the pid-numbered scheme, and 10,000 of the random one.
+  std::vector<std::string> planted;
+  for (int n = 0; n < 100; ++n) {
+    planted.push_back("VELTRANE.INI." + std::to_string(::getpid()) + "-" + std::to_string(n) +
+                      ".tmp");
+  }
+  std::mt19937_64 numbers(25);
+  for (int n = 0; n < 10000; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "VELTRANE.INI.%016llx.tmp",
+                  static_cast<unsigned long long>(numbers()));
+    planted.push_back(name);
+  }
+  const bool as_nobody = ::geteuid() == 0;
+  for (const std::string& name : planted) {
+    WriteFile(name, "planted");
+    if (as_nobody) Own(name, Nobody, Nobody, 0644);
+  }
+  WriteFile("VELTRANE.INI", OldBytes);
+  for (bool in_place : {false, true}) {
+    if (in_place) {  // with a copy beside it
+      ASSERT_EQ(::link("VELTRANE.INI", "other.ini"), 0);
+    }
+    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("NEW "), *posix_, RunningProcess()); }),
+              std::nullopt);
+    EXPECT_EQ(ReadFile("VELTRANE.INI"), NewBytes);
+    std::vector<std::string> names = NamesUnder(".");
+    EXPECT_EQ(names.size(), planted.size() + (in_place ? 2 : 1)) << "none removed, none left";
+    for (const std::string& name : {planted.front(), planted.back()}) {
+      EXPECT_EQ(ReadFile(name), "planted") << name;
+      if (as_nobody) {
+        EXPECT_EQ(StatOf(name).st_uid, Nobody);
+      }
+    }
+  }
+}
+
+TEST_F(SharingTest, AWritePastTheFileSizeLimitIsDiskFullAndKeepsTheOldFile) {
+  // ulimit -f 2: 2,048 bytes; the new file is larger, the old one smaller.
+  SetupState large = NumberedState(std::string(100, 'N'));
+  for (Route route : {Route::Rename, Route::InPlaceRefused}) {
+    Prepare(directory_, route);
+    const int status = InChild([&] {
+      ::signal(SIGXFSZ, SIG_DFL);
+      auto process = MakeProcess();
+      const rlimit limit{2048, 2048};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 252;
+      RefusingFileSystem refusing(*posix_);
+      FileSystem& files = route == Route::InPlaceRefused ? refusing : *posix_;
+      return StopOf([&] { SaveSettings(large, files, *process); }).value_or(0);
+    });
+    EXPECT_EQ(status, 61) << NameOf(route);
+    EXPECT_EQ(ReadFile("VELTRANE.INI"), OldBytes) << NameOf(route);
+    EXPECT_EQ(NamesUnder("."), std::vector<std::string>{"VELTRANE.INI"}) << NameOf(route);
+  }
+}
+
+TEST_F(SharingTest, AHardLinkInAStickyDirectoryThatAnyoneMayWriteIsNeitherReadNorWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a shared directory";
+  // As another user may link root's file there when protected_hardlinks is 0.
+  std::filesystem::create_directory("shared");
+  Own("shared", 0, 0, 01777);
+  WriteFile("shared/secret", NumberedLines(33, "SECRET "));
+  Own("shared/secret", 0, 0, 0600);
+  ASSERT_EQ(::link(In("shared/secret").c_str(), In("shared/VELTRANE.INI").c_str()), 0);
+  EXPECT_EQ(LoadIn(In("shared")), 75);
+  EXPECT_EQ(SaveIn(In("shared")), 75);
+  EXPECT_EQ(ReadFile("shared/secret"), NumberedLines(33, "SECRET "));
+  EXPECT_EQ(NamesUnder("shared"), (std::vector<std::string>{"VELTRANE.INI", "secret"}));
 }
 
 }  // namespace

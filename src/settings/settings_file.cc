@@ -105,8 +105,17 @@ class SettingsFileReading {
       std::size_t got = 0;
       int error = files_.Read(handle_.Get(), offset, buffer_.get(), ReadBufferSize, got);
       if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
+      if (got == 0) break;
       offset += got;
-      if (got == 0 || !take(std::string_view(buffer_.get(), got))) break;
+      // A run of NULs read (a file of NULs, not holes) is handed on as holes are: its length
+      // alone, so that it is scanned once, here.
+      const char* const begin = buffer_.get();
+      const char* const data_begin = PastNuls(begin, begin + got);
+      if (data_begin > begin && !nuls(static_cast<std::uint64_t>(data_begin - begin))) break;
+      if (data_begin < begin + got &&
+          !take(std::string_view(data_begin, static_cast<std::size_t>(begin + got - data_begin)))) {
+        break;
+      }
     }
   }
 

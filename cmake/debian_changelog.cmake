@@ -78,7 +78,14 @@ macro(end_entry)
 endmacro()
 
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ")
+  if(line STREQUAL "## ${open}Unreleased${close}")
+    # Not released yet: no entry until it has a version and a date.
+    end_entry()
+    set(in_entry FALSE)
+  elseif(line MATCHES "^### ")
+    # Fixed, Changed, Added: the items below each go into the entry as they come.
+    flush_item()
+  elseif(line MATCHES "^## ")
     end_entry()
     if(NOT line MATCHES "^## ([^ ]+) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
       message(FATAL_ERROR "${CHANGELOG}: a heading is not '## VERSION - YYYY-MM-DD': ${line}")

@@ -29,6 +29,12 @@ RENAME_EXCHANGE = 2
 AT_FDCWD = -100
 
 
+def default_signals():
+    """A shell's background job ignores SIGINT and SIGQUIT; the runs here must not."""
+    for sig in (signal.SIGINT, signal.SIGQUIT):
+        signal.signal(sig, signal.SIG_DFL)
+
+
 def lines(prefix, count=33):
     return b"".join(b"%s%d\r\n" % (prefix, n) for n in range(count))
 
@@ -162,7 +168,7 @@ def signal_loop(binary, base, sig, tries, in_place):
             os.chown(target, NOBODY, NOBODY)
             subprocess.run(["chattr", "+i", directory], check=True)  # no new name: in place
         child = subprocess.Popen(args, cwd=directory, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
+                                 stderr=subprocess.DEVNULL, preexec_fn=default_signals)
         time.sleep(random.uniform(0, 0.4 if in_place else 0.004))
         child.send_signal(sig)
         status = child.wait()

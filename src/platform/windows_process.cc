@@ -1,7 +1,8 @@
 // The Windows process: the close, logoff and shutdown events wait on an event that a save
 // resets while it runs (windows_save_wait.h), and the random source is the system's.
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <cerrno>
 

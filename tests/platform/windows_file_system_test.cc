@@ -186,7 +186,7 @@ TEST_F(WindowsFiles, DirectoryOfThatNameIsNoFileAndIsNotReplaced) {
 // from its first change on disk to its end, and not before or after it.
 TEST_F(WindowsFiles, TheConsolesCloseEventsWaitForARunningSave) {
   auto windows = MakeFileSystem();
-  FaultyFileSystem files(*windows);
+  FaultyFileSystem files(*windows, &RunningProcess());
   std::vector<std::string> waited;
   files.SetHook([&](int, const std::string& step, bool after) {
     if (!after && !WaitForSaveEnd(0)) waited.push_back(step.substr(0, step.find(' ')));
@@ -199,11 +199,11 @@ TEST_F(WindowsFiles, TheConsolesCloseEventsWaitForARunningSave) {
   EXPECT_NE(std::find(waited.begin(), waited.end(), "Rename"), waited.end()) << "and its rename";
 
   // A handler that waits is let go by the end of the save.
-  windows->HoldSignals();
+  RunningProcess().HoldSignals();
   EXPECT_FALSE(WaitForSaveEnd(0));
   bool ended = false;
   std::thread handler([&] { ended = WaitForSaveEnd(60 * 1000); });
-  windows->ReleaseSignals();
+  RunningProcess().ReleaseSignals();
   handler.join();
   EXPECT_TRUE(ended);
 }

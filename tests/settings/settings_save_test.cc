@@ -16,25 +16,12 @@
 
 #include "settings/settings_file.h"
 #include "support/memory_file_system.h"
+#include "support/settings_files.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(ZELKORA_TEST_DATA) + "/settings/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-SetupState Loaded(MemoryFileSystem& files) {
-  SetupState state;
-  state.SettingsLines[1] = "not loaded";
-  LoadSettings(state, files, files.ProcessSeam());
-  return state;
-}
 
 TEST(SaveSettingsTest, WritesThe33LinesAndKeepsFilesThatNeedNoQuotesByteForByte) {
   MemoryFileSystem none;

@@ -79,12 +79,9 @@ endmacro()
 
 foreach(line IN LISTS lines)
   if(line STREQUAL "## ${open}Unreleased${close}")
-    # Not released yet: no entry until it has a version and a date.
+    # What no version holds yet has no Debian entry: skipped up to the next version.
     end_entry()
     set(in_entry FALSE)
-  elseif(line MATCHES "^### ")
-    # Fixed, Changed, Added: the items below each go into the entry as they come.
-    flush_item()
   elseif(line MATCHES "^## ")
     end_entry()
     if(NOT line MATCHES "^## ([^ ]+) - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/output_errors.h"
 #include "console/program_end.h"
+#include "console/script_output.h"
 #include "console/terminal.h"
 #include "console/terminal_takeover.h"
 #include "program/run_setup.h"
@@ -29,11 +30,13 @@ constexpr char Usage[] =
     "  --set NAME=VALUE  set a setting as the screens would, and save (no screens)\n"
     "                    names: network-id role inbound outbound log-directory\n"
     "                    hub-directory door.1 ... door.27 (a door: CFG|DIRECTORY)\n"
-    "  -h, --help        show this text\n"
-    "  --version         show the version\n"
 #ifdef _WIN32
+    "  /?, /h, /help, -h, -?, --help  show this text\n"
+    "  /version, --version            show the version\n"
     "The manual: README.txt, beside zelkora.exe\n";
 #else
+    "  -h, -?, --help    show this text\n"
+    "  --version         show the version\n"
     "The manual: man zelkora\n";
 #endif
 
@@ -49,14 +52,26 @@ int AnswerSettingsOptions(const std::vector<std::string>& words, zelkora::Proces
       words, zelkora::CommandLineCharset(*typed.Glyphs), *files, process);
   std::fputs(result.Errors.c_str(), stderr);
   if (result.ShowUsage) std::fputs(Usage, stderr);
-  std::fwrite(result.Output.data(), 1, result.Output.size(), stdout);
-  return zelkora::StatusAfterOutput(result.Status, zelkora::FlushStandardOutput());
+  // Written as what reads them takes text: the same bytes on POSIX, the console's terms on
+  // Windows.
+  const zelkora::ScriptOutput written = zelkora::WriteScriptLines(result.Output);
+  if (written.Unwritable) {
+    std::fprintf(stderr, "%s\n", zelkora::UnwritableMessage(*written.Unwritable).c_str());
+    return 1;  // as a write error: what was asked for could not be shown
+  }
+  return zelkora::StatusAfterOutput(result.Status, written.Error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words = zelkora::CommandLineWords(argc, argv);
+  const zelkora::GivenWords given = zelkora::CommandLineWords(argc, argv);
+  if (!given.Error.empty()) {
+    std::fprintf(stderr, "zelkora: %s\n", given.Error.c_str());
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  const std::vector<std::string>& words = given.Words;
   auto process = zelkora::MakeProcess();
   // Their values may hold blanks: each word is taken as the system split it.
   if (zelkora::NamesSettingsOption(words)) return AnswerSettingsOptions(words, *process);

@@ -6,8 +6,8 @@
 
 namespace zelkora {
 
-std::vector<std::string> CommandLineWords(int argc, char** argv) {
-  return ArgvWords(argc, argv);
+GivenWords CommandLineWords(int argc, char** argv) {
+  return {ArgvWords(argc, argv), {}};
 }
 
 Charset CommandLineCharset(Charset typed) {

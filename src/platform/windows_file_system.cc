@@ -2,8 +2,8 @@
 // the interface's numbers, and every Windows error code translated into an errno value
 // here. Windows has no owners, modes or symbolic links in the POSIX sense: the read-only
 // attribute stands for a mode without write bits, and a file marked hidden or system is
-// not the program's to read or replace. The volume and file index name a file as device
-// and inode do.
+// read and saved as any other, keeping those marks. The volume and file index name a file
+// as device and inode do.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "cells/utf16.h"
 #include "platform/windows_error_codes.h"
+#include "platform/windows_long_path.h"
 #include "settings/file_system.h"
 
 namespace zelkora {
@@ -21,14 +22,25 @@ namespace {
 constexpr unsigned ReadOnlyMode = 0444;
 constexpr unsigned WritableMode = 0666;
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// The attributes a new file takes over from the one it replaces; read-only, hidden and
-// system never get this far.
-constexpr DWORD CarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// The attributes a new file takes over from the one it replaces (read-only never gets this
+// far): a sysop who hid VELTRANE.INI keeps it hidden.
+constexpr DWORD CarriedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD MaxTransfer = 1u << 30;
 
+// The full path in its \\?\ form, so that no name passes MAX_PATH; the name as given when
+// the system cannot make it full.
 std::wstring WidePath(const std::string& path) {
-  std::u16string wide = Utf16FromUtf8(path);
-  return std::wstring(wide.begin(), wide.end());
+  const std::u16string wide = Utf16FromUtf8(path);
+  const auto* name = reinterpret_cast<const wchar_t*>(wide.c_str());
+  std::wstring full(GetFullPathNameW(name, 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      full.empty() ? 0
+                   : GetFullPathNameW(name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return std::wstring(wide.begin(), wide.end());
+  const std::u16string extended =
+      ExtendedLengthPath({reinterpret_cast<const char16_t*>(full.data()), length});
+  return std::wstring(extended.begin(), extended.end());
 }
 
 int LastErrno() {
@@ -38,9 +50,7 @@ int LastErrno() {
 void Fill(const BY_HANDLE_FILE_INFORMATION& info, FileStatus& status) {
   status = FileStatus{};
   const DWORD attributes = info.dwFileAttributes;
-  if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
-    status.Kind = FileKind::Other;
-  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     status.Kind = FileKind::Directory;
   } else {
     status.Kind = FileKind::Regular;
@@ -73,13 +83,10 @@ class WindowsFileSystem : public FileSystem {
     }
   }
 
-  // A file marked hidden or system counts as no file when it is looked up for reading.
   int Status(const std::string& path, FileStatus& status) override {
-    if (int error = LinkStatus(path, status)) return error;
-    return status.Kind == FileKind::Other ? ENOENT : 0;
+    return LinkStatus(path, status);
   }
 
-  // Saving looks the target up here: a hidden or system file is one it must not replace.
   // Asking for no access opens a file that another program holds unshared, too.
   int LinkStatus(const std::string& path, FileStatus& status) override {
     HANDLE h = CreateFileW(WidePath(path).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,

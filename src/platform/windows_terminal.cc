@@ -14,6 +14,7 @@
 
 #include "cells/console_paint.h"
 #include "cells/cp437.h"
+#include "cells/cursor_bytes.h"
 #include "cells/key_records.h"
 #include "cells/text_screen.h"
 #include "console/cell_display.h"
@@ -125,12 +126,19 @@ class WindowsTerminal final : public Terminal {
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
       if (output_mode_saved_) SetConsoleMode(out_, saved_output_mode_);
+    } else if (wrote_sequences_) {
+      // A redirected screen ends as the POSIX build's does, so that the two byte streams
+      // are the same: the cursor's normal shape, the cursor shown, autowrap on.
+      std::string end(shape_changed_ ? CursorNormalBytes(Abilities()) : std::string_view());
+      end += "\x1b[?25h\x1b[?7h";
+      Write(end);
     }
   }
 
   void Write(std::string_view bytes) override {
     if (bytes.empty()) return;
     if (!output_console_) {
+      if (bytes.find('\x1b') != std::string_view::npos) wrote_sequences_ = true;
       while (!bytes.empty()) {
         DWORD written = 0;
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
@@ -230,6 +238,8 @@ class WindowsTerminal final : public Terminal {
 
   // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
   Charset Glyphs() const override { return Charset::Utf8; }
+
+  void ShapeChanged() override { shape_changed_ = true; }
 
   bool TakeBreak() override { return InterlockedExchange(&break_flag, 0) != 0; }
 
@@ -351,6 +361,8 @@ class WindowsTerminal final : public Terminal {
   bool started_ = false;
   bool at_end_ = false;
   int write_error_ = 0;
+  bool wrote_sequences_ = false;  // to redirected output
+  bool shape_changed_ = false;
   bool repaint_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
   bool input_mode_saved_ = false;

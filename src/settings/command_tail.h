@@ -20,11 +20,15 @@ constexpr std::string_view HubRole = "HUB";
 constexpr std::string_view NodeRole = "NODE";
 
 // The command line's words after the program's name, from the backend chosen at build
-// time: argv's bytes on POSIX; on Windows the UTF-16 command line split by its quoting
-// rules, as UTF-8, with each double quote turned back into the backslash it was typed as.
-std::vector<std::string> CommandLineWords(int argc, char** argv);
-// argv's words after the program's name, as the bytes they are: the POSIX words, and the
-// Windows words when its UTF-16 line cannot be split.
+// time: argv's bytes on POSIX; on Windows the UTF-16 command line read by ReadQuotedWords
+// (settings/quoted_words.h), as UTF-8. Error: a line that cannot be read (Windows only),
+// a usage error.
+struct GivenWords {
+  std::vector<std::string> Words;
+  std::string Error;
+};
+GivenWords CommandLineWords(int argc, char** argv);
+// argv's words after the program's name, as the bytes they are: the POSIX words.
 std::vector<std::string> ArgvWords(int argc, char** argv);
 // What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
 // UTF-8 on Windows, whose words come from UTF-16.

@@ -1,5 +1,5 @@
 // The Windows file system on real files (run under Wine here): the atomic save and what
-// stops it, the attributes that make a file read-only or no file, and files that another
+// stops it, the attributes that make a file read-only or are kept, and files that another
 // program holds open. Windows only.
 #include <windows.h>
 
@@ -124,19 +124,25 @@ TEST_F(WindowsFiles, ReadOnlyAttributeStopsTheSaveWith75) {
   EXPECT_EQ(state.SettingsLines[1], "OLD1");
 }
 
-TEST_F(WindowsFiles, HiddenOrSystemFileIsNoFileAndIsNotReplaced) {
+TEST_F(WindowsFiles, HiddenOrSystemFileIsReadAndSavedKeepingItsAttribute) {
   for (DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
     SetFileAttributesW(L"VELTRANE.INI", FILE_ATTRIBUTE_NORMAL);
     Write(OldFile());
     ASSERT_TRUE(SetFileAttributesW(L"VELTRANE.INI", attribute));
     SetupState state;
-    state.SettingsLines[1] = "stale";
     EXPECT_EQ(Load(state), std::nullopt) << attribute;
-    EXPECT_EQ(state.SettingsLines[1], "") << "read as no file, attribute " << attribute;
-    EXPECT_EQ(Save(), 75) << attribute;
-    EXPECT_EQ(Read(), OldFile()) << attribute;
+    EXPECT_EQ(state.SettingsLines[1], "OLD1") << attribute;
+    EXPECT_EQ(Save(), std::nullopt) << attribute;
+    EXPECT_EQ(Read(), FormatSettings(NewState().SettingsLines)) << attribute;
     EXPECT_EQ(Names(), std::vector<std::string>{"VELTRANE.INI"}) << attribute;
+    EXPECT_TRUE(GetFileAttributesW(L"VELTRANE.INI") & attribute) << "kept: " << attribute;
   }
+  // With read-only too, it stays a refusal.
+  SetFileAttributesW(L"VELTRANE.INI", FILE_ATTRIBUTE_NORMAL);
+  Write(OldFile());
+  ASSERT_TRUE(SetFileAttributesW(L"VELTRANE.INI", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(Save(), 75);
+  EXPECT_EQ(Read(), OldFile());
 }
 
 // Another program's handle: with no sharing at all every open fails; sharing reading and

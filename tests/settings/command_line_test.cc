@@ -22,6 +22,7 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
       {{"--help"}, Help, ""},
       {{"-h"}, Help, ""},
       {{"/?"}, Help, ""},
+      {{"-?"}, Help, ""},
       {{" --help "}, Help, ""},  // blanks around a word, as a quoted word may have
       {{"", "  ", "--version"}, Version, ""},
       {{"--version"}, Version, ""},
@@ -37,10 +38,42 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
-    const CommandRequest request = ReadOptions(c.words);
+    const CommandRequest request = ReadOptions(c.words, OptionPrefixes::Dash);
     EXPECT_EQ(request.Action, c.action);
     EXPECT_EQ(request.Error, c.error);
   }
+}
+
+// Where '/' starts options (Windows) a mistyped one is refused too, never a hub directory;
+// on POSIX such a word is a path.
+TEST(CommandLine, SlashOptionsWhereSlashStartsOptions) {
+  using enum CommandAction;
+  struct {
+    std::vector<std::string> words;
+    CommandAction windows;
+    CommandAction posix;
+  } cases[] = {
+      {{"/?"}, Help, Help},
+      {{"-?"}, Help, Help},
+      {{"/h"}, Help, Run},
+      {{"/help"}, Help, Run},
+      {{"/version"}, Version, Run},
+      {{"/x"}, Refused, Run},
+      {{"/plain"}, Refused, Run},
+      {{"/?x"}, Refused, Run},
+      {{"/HELP"}, Refused, Run},
+      {{"/srv/hub"}, Refused, Run},
+      {{"/help", "me"}, Refused, Run},
+      {{"c:\\hub", "/help"}, Run, Run},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(ReadOptions(c.words, OptionPrefixes::DashAndSlash).Action, c.windows);
+    EXPECT_EQ(ReadOptions(c.words, OptionPrefixes::Dash).Action, c.posix);
+  }
+  EXPECT_EQ(ReadOptions({"/plain"}, OptionPrefixes::DashAndSlash).Error, "unknown option '/plain'");
+  EXPECT_EQ(ReadOptions({"/help", "me"}, OptionPrefixes::DashAndSlash).Error,
+            "unexpected 'me' after '/help'");
 }
 
 }  // namespace

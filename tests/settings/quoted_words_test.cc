@@ -84,7 +84,8 @@ TEST(QuotedWords, TypedAndProgramQuotedLinesGiveTheSameSettings) {
     const QuotedWords read = ReadQuotedWords(line);
     ASSERT_EQ(read.Error, "");
     MemoryFileSystem files(IniBytes(TypicalRunLines()));
-    const OptionsResult result = RunSettingsOptions(read.Words, Charset::Utf8, files);
+    const OptionsResult result =
+        RunSettingsOptions(read.Words, Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 0) << result.Errors;
     SettingsImage expected = TypicalRunLines();
     expected[3] = "C:\\VELT IN\\";

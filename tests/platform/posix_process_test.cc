@@ -20,6 +20,7 @@ TEST(PosixProcessTest, EverySignalThatEndsOrStopsTheProgramWaitsForTheRelease) {
     ASSERT_EQ(::pipe(pipe_ends), 0);
     pid_t child = ::fork();
     if (child == 0) {
+      ::setpgid(0, 0);  // a group of its own, where a stop is not dropped as in an orphaned one
       const rlimit no_core{0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);
       ::signal(sig, SIG_DFL);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Soak of the settings file on a shared machine, outside CI: real files, real races, real
 signals, many times over. Run as root (uid 65534 plays the other user):
-    soak/races.py [BINARY] [--tries N]     (default build/release/zelkora, 2000 tries)
+    soak/races.py [BINARY] [--tries N] [--forms --show,--set,screens]
+(default build/release/zelkora, 2000 tries, every case; --forms: only those swap races)
 Prints one line per case with its counts; exits 1 when any case leaked or broke a file.
   swap race      uid 65534 swaps its own VELTRANE.INI with its own link to a root-only file
                  (renameat2 RENAME_EXCHANGE in a loop) while root runs --show, --set and the
@@ -24,6 +25,10 @@ import tempfile
 import time
 
 NOBODY = 65534
+# Root's file: its network ID is what the settings screen shows of it, its other lines what
+# --show and a saved file would show.
+SECRET_ID = b"31337"
+SECRET = b"VELT" + SECRET_ID + b"\r\n" + b"".join(b"SECRET %d\r\n" % n for n in range(32))
 libc = ctypes.CDLL(None, use_errno=True)
 RENAME_EXCHANGE = 2
 AT_FDCWD = -100
@@ -104,24 +109,34 @@ def screen_run(binary, directory):
     return shown
 
 
-def swap_race(binary, base, tries):
+def swap_race(binary, base, tries, forms):
     victim = os.path.join(base, "victim")
     shared = os.path.join(base, "shared")
     os.mkdir(victim, 0o700)
     secret = os.path.join(victim, "secret")
     with open(secret, "wb") as f:
-        f.write(lines(b"SECRET "))
+        f.write(SECRET)
     os.chmod(secret, 0o600)
     os.mkdir(shared)
     os.chmod(shared, 0o1777)
     swapper = start_swapper(shared, secret)
     time.sleep(0.2)
+    restarts = 0
     results = {}
     setting = ["--set", "network-id=VELT123"]
-    for form in ("--show", "--set", "screens"):
+    for form in forms:
         leaks = 0
         statuses = {}
         for _ in range(tries):
+            # A save may have put its file over the link's name: race again with a new link.
+            if sum(os.path.islink(os.path.join(shared, n)) for n in ("VELTRANE.INI", "bait")) != 1:
+                os.kill(swapper, signal.SIGKILL)
+                os.waitpid(swapper, 0)
+                for name in os.listdir(shared):
+                    os.unlink(os.path.join(shared, name))
+                swapper = start_swapper(shared, secret)
+                time.sleep(0.05)
+                restarts += 1
             if form == "screens":
                 shown = screen_run(binary, shared)
                 status = "run"
@@ -132,10 +147,11 @@ def swap_race(binary, base, tries):
                 status = run.returncode
             statuses[status] = statuses.get(status, 0) + 1
             written = files_holding(shared, b"SECRET")
-            if b"SECRET" in shown or written:
+            if b"SECRET" in shown or SECRET_ID in shown or written:
                 leaks += 1
         with open(secret, "rb") as f:
-            intact = f.read() == lines(b"SECRET ")
+            intact = f.read() == SECRET
+        statuses["new links"] = restarts
         results[form] = (leaks, statuses, intact)
     os.kill(swapper, signal.SIGKILL)
     os.waitpid(swapper, 0)
@@ -209,6 +225,11 @@ def main():
         i = args.index("--tries")
         tries = int(args[i + 1])
         del args[i:i + 2]
+    forms = ("--show", "--set", "screens")
+    if "--forms" in args:  # a comma-separated choice of them, and nothing else
+        i = args.index("--forms")
+        forms = tuple(args[i + 1].split(","))
+        del args[i:i + 2]
     binary = os.path.abspath(args[0] if args else "build/release/zelkora")
     if os.geteuid() != 0:
         sys.exit("soak/races.py: needs root, to act as uid 65534 too")
@@ -216,25 +237,32 @@ def main():
     os.chmod(base, 0o755)
     bad = False
     try:
-        code, message, size, kept, tmps = file_size_limit(binary, base)
-        print("ulimit -f 2: status %d, %r, old file (%d bytes) kept: %s, .tmp left: %d"
-              % (code, message, size, kept, len(tmps)))
-        bad |= not kept or bool(tmps) or code != 255
-        for in_place in (False, True):
-            for sig, count in ((signal.SIGINT, tries * 3 // 20), (signal.SIGUSR1, tries // 10)):
-                counts, statuses = signal_loop(binary, base, sig, count, in_place)
-                print("%s during --set, %s path, %d tries: %s; statuses %s"
-                      % (signal.Signals(sig).name, "in-place" if in_place else "rename", count,
-                         counts, statuses))
-                bad |= counts["other"] > 0 or counts["tmp left"] > 0
-        for form, (leaks, statuses, intact) in swap_race(binary, base, tries).items():
+        for form, (leaks, statuses, intact) in swap_race(binary, base, tries, forms).items():
             print("swap race, %s, %d tries: %d disclosures; secret intact: %s; outcomes %s"
                   % (form, tries, leaks, intact, statuses))
             bad |= leaks > 0 or not intact
+        if forms == ("--show", "--set", "screens"):
+            bad |= other_cases(binary, base, tries)
     finally:
         subprocess.run(["chattr", "-R", "-i", base], capture_output=True)
         shutil.rmtree(base, ignore_errors=True)
     sys.exit(1 if bad else 0)
+
+
+def other_cases(binary, base, tries):
+    """ulimit -f 2 and the signal loops; True when one of them broke a file."""
+    code, message, size, kept, tmps = file_size_limit(binary, base)
+    print("ulimit -f 2: status %d, %r, old file (%d bytes) kept: %s, .tmp left: %d"
+          % (code, message, size, kept, len(tmps)))
+    bad = not kept or bool(tmps) or code != 255
+    for in_place in (False, True):
+        for sig, count in ((signal.SIGINT, tries * 3 // 20), (signal.SIGUSR1, tries // 10)):
+            counts, statuses = signal_loop(binary, base, sig, count, in_place)
+            print("%s during --set, %s path, %d tries: %s; statuses %s"
+                  % (signal.Signals(sig).name, "in-place" if in_place else "rename", count,
+                     counts, statuses))
+            bad |= counts["other"] > 0 or counts["tmp left"] > 0
+    return bad
 
 
 if __name__ == "__main__":

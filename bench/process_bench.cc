@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,7 +28,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/pty_launch.h"
 #include "replay.h"
+
+extern char** environ;
 
 namespace zelkora::bench {
 namespace {
@@ -113,23 +117,29 @@ class PtySession {
 
   bool Start(const std::vector<std::string>& argv, const std::string& dir,
              const char* term = "xterm-256color") {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    started_ = Clock::now();
-    pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      setenv("TERM", term, 1);
-      setenv("LANG", "C.UTF-8", 1);
-      for (const char* name : {"NO_COLOR", "LINES", "COLUMNS", "ZELKORA_CHARSET"}) unsetenv(name);
-      std::vector<char*> args;
-      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(127);
+    PtyLaunch launch;
+    launch.Argv = argv;
+    launch.Directory = dir;
+    launch.SessionLeader = true;  // the program alone on the terminal, as under forkpty
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view variable(*entry);
+      const std::string_view name = variable.substr(0, variable.find('='));
+      bool set_here = false;
+      for (std::string_view own :
+           {"TERM", "LANG", "NO_COLOR", "LINES", "COLUMNS", "ZELKORA_CHARSET"}) {
+        set_here = set_here || name == own;
+      }
+      if (!set_here) launch.Environment.emplace_back(variable);
     }
+    launch.Environment.push_back(std::string("TERM=") + term);
+    launch.Environment.emplace_back("LANG=C.UTF-8");
+    int slave = -1;
+    started_ = Clock::now();
+    if (!OpenPty(25, 80, fd_, slave)) return false;
+    const std::optional<PtyProcess> process = LaunchOnPty(fd_, slave, launch, 15000);
+    close(slave);  // the program's end then reads as the end of the master's input
+    if (!process) return false;
+    pid_ = process->Program;
     return true;
   }
 
@@ -383,6 +393,48 @@ void StartUp(const std::string& zelkora, const std::string& root) {
               Median(trivial)));
   Row("1 start-up to first frame / /bin/true", Format("%.2f", ratio), "<= 3",
       ratio <= 3 ? "yes" : "no");
+}
+
+// Figure 1 beside it: the process alone, `zelkora --version` against `true`, each started
+// and waited for with its output on /dev/null, taken in turn so that both see the same
+// load. What the C++ runtime's dynamic linking costs shows here, for a program started by
+// hand; a figure, not a target.
+void ProcessStartUp(const std::string& zelkora) {
+  const int runs = 300;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  auto run = [&](std::vector<std::string> argv) -> std::optional<double> {
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return {};
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return {};
+    }
+    return Ms(Clock::now() - start);
+  };
+  std::vector<double> ours, trivial;
+  for (int i = 0; i < runs; ++i) {
+    const std::optional<double> a = run({zelkora, "--version"});
+    const std::optional<double> b = run({"/bin/true"});
+    if (!a || !b) {
+      Row("1 process start-up, zelkora --version / true", "failed: a run did not end with 0",
+          "(reported)", "-");
+      posix_spawn_file_actions_destroy(&actions);
+      return;
+    }
+    ours.push_back(*a);
+    trivial.push_back(*b);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  Row("1 process start-up, zelkora --version / true",
+      Format("%.2f (%.3f ms / %.3f ms)", Median(ours) / Median(trivial), Median(ours),
+             Median(trivial)),
+      "(reported)", "-");
 }
 
 // Figure 2: key to echo in an answer against a raw-mode cat, blocks of keys taken in turn
@@ -826,7 +878,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   auto wanted = [&](std::string_view figure) { return only.empty() || only == figure; };
-  if (wanted("1")) StartUp(zelkora, root);
+  if (wanted("1")) {
+    StartUp(zelkora, root);
+    ProcessStartUp(zelkora);
+  }
   if (wanted("2")) KeyToEcho(zelkora, root);
   if (wanted("3")) OutputSize(zelkora, root);
   if (wanted("4")) {

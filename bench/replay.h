@@ -17,25 +17,29 @@
 #include <vector>
 
 #include "cells/text_screen.h"
+#include "console/byte_display.h"
+#include "console/byte_keys.h"
+#include "console/byte_stream.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "console/terminal.h"
 #include "program/run_setup.h"
 #include "reference_encoder.h"
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "support/running_process.h"
 #include "support/vterm_screen.h"
 
 namespace zelkora::bench {
 
-// One Terminal::Write of the console (one flush), its yardsticks, and how many keys had
+// One write of the console's display (one flush), its yardsticks, and how many keys had
 // been handed over before it.
 struct FlushRecord {
   std::size_t KeysRead = 0;
   std::size_t Bytes = 0;
   std::size_t Floor = 0;
   std::size_t Reference = 0;
-  // The end's cursor and colours for the shell (Console::EndSequence), not a frame: every
+  // The end's cursor and colours for the shell (Console::WriteEnd), not a frame: every
   // encoder has to send it, so it counts in the reference as it is.
   bool End = false;
 };
@@ -65,7 +69,7 @@ constexpr TerminalKind PlainTerminal{"no bce", "tmux-256color", Charset::Utf8, {
 enum class KeyFeed { Typed, Answers, Script };
 
 // A terminal over a list of keys that records every flush with its yardsticks.
-class ReplayTerminal : public Terminal {
+class ReplayTerminal : public Terminal, public ByteStream {
  public:
   // measure false: no yardsticks, for timing the run itself.
   explicit ReplayTerminal(std::vector<std::string> keys, KeyFeed feed = KeyFeed::Typed,
@@ -76,7 +80,11 @@ class ReplayTerminal : public Terminal {
         measure_(measure),
         reference_(kind.Glyphs, kind.Abilities),
         renderer_screen_(ScreenRows, kind.Glyphs, kind.Abilities.BackColourErase),
-        reference_screen_(ScreenRows, kind.Glyphs, kind.Abilities.BackColourErase) {}
+        reference_screen_(ScreenRows, kind.Glyphs, kind.Abilities.BackColourErase) {
+    byte_kind_.Glyphs = kind.Glyphs;
+    byte_kind_.Abilities = kind.Abilities;
+    byte_kind_.OutputIsTerminal = true;
+  }
 
   void Watch(const Console& console) { console_ = &console; }
   const std::vector<FlushRecord>& Flushes() const { return flushes_; }
@@ -111,10 +119,10 @@ class ReplayTerminal : public Terminal {
   void WriteErrorLine(std::string_view) override {}  // a replayed run reports no failure
   void Write(std::string_view bytes) override {
     FlushRecord record{next_, bytes.size(), 0, 0};
-    if (console_ != nullptr && console_->Screen.TakenOver() && bytes == console_->EndSequence()) {
+    if (ending_) {
       record.Reference = bytes.size();
       record.End = true;
-    } else if (measure_ && console_ != nullptr && console_->Screen.TakenOver()) {
+    } else if (measure_ && console_ != nullptr && console_->ScreenStarted()) {
       const TextScreen& screen = console_->Screen;
       int bells = 0;
       for (char byte : bytes) bells += byte == '\a';
@@ -134,26 +142,48 @@ class ReplayTerminal : public Terminal {
     if (next_ == keys_.size()) return ReadResult::Ended;
     if (feed_ == KeyFeed::Script) {
       for (; next_ < keys_.size(); ++next_) out += keys_[next_];
-      return ReadResult::Bytes;
+      return ReadResult::Input;
     }
     // Nothing typed ahead, nothing within a short timer.
     if (timeout_ms >= 0) return ReadResult::Idle;
     do {
       out += keys_[next_++];
     } while (feed_ == KeyFeed::Answers && out.back() != '\r' && next_ < keys_.size());
-    return ReadResult::Bytes;
+    return ReadResult::Input;
   }
   void DiscardInput() override {}
   bool InputIsTerminal() const override { return false; }
   bool OutputIsTerminal() const override { return true; }
   TerminalSize Size() override { return {}; }
-  Charset Glyphs() const override { return kind_.Glyphs; }
-  TerminalAbilities Abilities() const override { return kind_.Abilities; }
+  Charset CharsetInUse() const override { return kind_.Glyphs; }
   bool TakeBreak() override { return false; }
   bool TakeRepaint() override { return false; }
   void Pause(int) override {}
+  std::unique_ptr<Display> MakeDisplay() override { return std::make_unique<EndWatch>(*this); }
+  std::unique_ptr<KeySource> MakeKeySource() override {
+    return std::make_unique<ByteKeys>(*this, byte_kind_, shape_);
+  }
 
  private:
+  // The byte display, telling the terminal which write is the end's.
+  class EndWatch final : public Display {
+   public:
+    explicit EndWatch(ReplayTerminal& terminal)
+        : terminal_(terminal), display_(terminal, terminal.byte_kind_, terminal.shape_) {}
+    void Show(const DisplayFrame& frame) override { display_.Show(frame); }
+    void Forget() override { display_.Forget(); }
+    void WritePlain(std::string_view text) override { display_.WritePlain(text); }
+    void WriteEnd(const TextScreen& screen, bool fresh_line) override {
+      terminal_.ending_ = true;
+      display_.WriteEnd(screen, fresh_line);
+      terminal_.ending_ = false;
+    }
+
+   private:
+    ReplayTerminal& terminal_;
+    ByteDisplay display_;
+  };
+
   static void Add(Totals& sum, const FlushRecord& flush) {
     sum.Bytes += flush.Bytes;
     sum.Floor += flush.Floor;
@@ -189,6 +219,9 @@ class ReplayTerminal : public Terminal {
   int reference_faults_ = 0;
   std::string first_fault_;
   std::vector<FlushRecord> flushes_;
+  ByteTerminalKind byte_kind_;
+  CursorShapeExchange shape_;  // asks nothing
+  bool ending_ = false;        // the write under way is the end's
 };
 
 // The typical first run: the instruction screen, the four settings, door 1 added, "x", and

@@ -3,6 +3,7 @@
 # A file's layer is the folder it is in below ROOT; each layer folder's CMakeLists.txt says
 # zelkora_layer(<folder> BELOW <layers> FILES ...), and a layer may include itself and what
 # its BELOW layers may include. Files directly in ROOT (main.cc) may include every layer.
+# Includes are read in both forms, "layer/x.h" and <layer/x.h>.
 # Also a fault: an include of a header that is no file of a layer (GENERATED names the
 # headers the build writes), and a file in a layer folder that its CMakeLists.txt does not
 # list (it would not be built).
@@ -60,10 +61,16 @@ foreach(file ${sources})
       string(APPEND faults "\n  ${file} is listed by no layer")
     endif()
   endif()
-  file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${includes})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header
+           "${line}")
     string(REGEX REPLACE "/.*" "" header_layer "${header}")
+    # <header> is the system's unless its first folder is a layer's: <screens/x.h> reaches
+    # the program's headers as "screens/x.h" does.
+    if(line MATCHES "include[ \t]*<" AND NOT header_layer IN_LIST layers)
+      continue()
+    endif()
     if(NOT header_layer IN_LIST layers OR
        (NOT EXISTS ${ROOT}/${header} AND NOT header IN_LIST GENERATED))
       string(APPEND faults "\n  ${file} (${layer}) includes ${header}, which is in no layer")

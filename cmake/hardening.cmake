@@ -15,6 +15,13 @@ endif()
 separate_arguments(zelkora_cppflags UNIX_COMMAND "${ZELKORA_CPPFLAGS}")
 add_compile_options(${zelkora_cppflags})
 
+# The binary names its sources relative to the trees (std::source_location, __FILE__, the
+# debug information), so that the same sources built anywhere give the same bytes. The build
+# tree may lie inside the source tree: g++ takes the last map that matches, clang the longest.
+# (C++ only: the Windows build's resource compiler takes no such flag.)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>"
+                    "$<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>")
+
 if(WIN32 OR ZELKORA_SANITIZE OR ZELKORA_FUZZ)
   return()
 endif()

@@ -7,15 +7,31 @@ set(CPACK_PACKAGE_NAME zelkora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup program for the VELTRANE inter-BBS door games")
 
+# The source release is the dist target's (cmake/dist.cmake), of the committed tree; CPack's
+# own source package, which would take the working tree as it is with the build directories,
+# refuses (cpack_options.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/dist.cmake)
+
 if(WIN32)
-  include(${PROJECT_SOURCE_DIR}/cmake/windows_package.cmake)
+  set(ZELKORA_INSTALL_DIRECTORIES .)
   include(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake)
+  include(${PROJECT_SOURCE_DIR}/cmake/windows_package.cmake)
+  zelkora_install_record()
   include(CPack)
   return()
 endif()
 
 set(ZELKORA_PACKAGE_MAINTAINER "The ZELKORA authors <zelkora@example.org>" CACHE STRING
     "Maintainer of the Debian package, and where the manual page sends bug reports")
+
+# Directories are 0755 whatever the umask. CMake's own mode for the directories it makes
+# still passes through the umask, so the first install rule makes them (uninstall.cmake).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(ZELKORA_INSTALL_DIRECTORIES ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_MANDIR}/man5 ${CMAKE_INSTALL_DOCDIR}
+    ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+include(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake)
 
 configure_file(${PROJECT_SOURCE_DIR}/docs/zelkora.1.in ${PROJECT_BINARY_DIR}/zelkora.1 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/docs/veltrane.ini.5.in ${PROJECT_BINARY_DIR}/veltrane.ini.5
@@ -30,6 +46,10 @@ install(CODE "
       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zelkora\"
       COMMAND_ERROR_IS_FATAL ANY)
   endif()" COMPONENT program)
+# bash-completion looks here for a command's completion, also under ~/.local/share.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/zelkora.bash
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME zelkora
+        COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT manual)
 install(FILES ${PROJECT_BINARY_DIR}/zelkora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
@@ -63,6 +83,7 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog
                    COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
                            -DOUTPUT=${PROJECT_BINARY_DIR}/changelog -DPACKAGE=zelkora
                            -DMAINTAINER=${ZELKORA_PACKAGE_MAINTAINER}
+                           -DVERSION=${PROJECT_VERSION}
                            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
                    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md
                            ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
@@ -91,7 +112,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides DESTINATION
         ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME zelkora
         COMPONENT packaged EXCLUDE_FROM_ALL)
 
-include(${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake)
+zelkora_install_record(OWN ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_CONTACT ${ZELKORA_PACKAGE_MAINTAINER})
 # One package of the components listed, so that it takes the package's forms of the docs.
@@ -109,8 +130,17 @@ the current directory.")
 # dpkg-shlibdeps finds the libraries the binary needs; a hand-written list would go stale.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_GENERATOR DEB)
-# The same sources give the same package: its times are the last commit's unless
-# SOURCE_DATE_EPOCH says otherwise.
+# The package's version is its changelog's first: an Unreleased entry's is marked so.
+include(${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake)
+zelkora_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md zelkora "${ZELKORA_PACKAGE_MAINTAINER}"
+                         ${PROJECT_VERSION} VERSION CPACK_DEBIAN_PACKAGE_VERSION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+# The same sources give the same package, wherever they are built and whatever the umask:
+# its time and its modes are set in cpack_options.cmake.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_ZELKORA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ZELKORA_AR ${CMAKE_AR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_modes.cmake)
 include(CPack)

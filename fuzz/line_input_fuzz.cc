@@ -39,7 +39,7 @@ class CheckingTerminal : public ScriptTerminal {
   const Console* Watched = nullptr;
 
   ReadResult Read(std::string& out, int timeout_ms) override {
-    if (Watched != nullptr && Watched->Screen.TakenOver()) CheckCursorAndColours(Watched->Screen);
+    if (Watched != nullptr && Watched->ScreenStarted()) CheckCursorAndColours(Watched->Screen);
     return ScriptTerminal::Read(out, timeout_ms);
   }
 };

@@ -1,15 +1,19 @@
 // The VELTRANE.INI reader over arbitrary bytes, checked against a plain byte-by-byte model of
 // the reading rules; and the writer on what the reader gives: the 33 values formatted and read
 // again come back as themselves, up to the blanks and tabs that reading trims.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -123,6 +127,35 @@ void CheckWriterRoundTrip(const SettingsImage& lines) {
   }
 }
 
+// What a reporter was told, and the values, of the bytes fed in pieces of `piece` bytes.
+struct Reported : ReaderReporter {
+  void Found(ReaderFinding finding, std::uint64_t line) override {
+    told.emplace_back(finding, line);
+  }
+  std::vector<std::pair<ReaderFinding, std::uint64_t>> told;
+  std::optional<SettingsImage> values;
+};
+
+Reported ReadReporting(std::string_view bytes, std::size_t piece) {
+  Reported reported;
+  SettingsReader reader;
+  reader.ReportTo(reported);
+  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.Feed(bytes.substr(at, piece));
+  reported.values = reader.Finish();
+  std::sort(reported.told.begin(), reported.told.end());
+  return reported;
+}
+
+// Reporting reads the same values, and finds the same whatever the pieces.
+void CheckFindings(std::string_view bytes, const std::optional<SettingsImage>& values) {
+  const Reported whole = ReadReporting(bytes, bytes.size() + 1);
+  FuzzCheck(whole.values == values, "reading with a reporter gives other values");
+  for (std::size_t piece : {1, 7}) {
+    FuzzCheck(ReadReporting(bytes, piece).told == whole.told,
+              "the reader's findings depend on the pieces it is fed");
+  }
+}
+
 }  // namespace
 }  // namespace zelkora
 
@@ -132,5 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<SettingsImage> values = ReadSettingsValues(bytes);
   FuzzCheck(values == ModelRead(bytes), "the reader disagrees with the reading rules");
   if (values) CheckWriterRoundTrip(*values);
+  CheckFindings(bytes, values);
   return 0;
 }

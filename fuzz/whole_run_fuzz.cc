@@ -21,6 +21,7 @@
 #include "console/program_end.h"
 #include "console/terminal_takeover.h"
 #include "fuzz_check.h"
+#include "program/command_line.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
 #include "script_input.h"
@@ -141,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!before && status == 0) {
       MemoryFileSystem written(*after);
       const std::string check[] = {"--check"};
-      const OptionsResult findings =
-          RunSettingsOptions(check, Charset::Utf8, written, written.ProcessSeam());
+      const OptionsResult findings = RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, written, written.ProcessSeam());
       FuzzCheck(findings.Status == 0, "a file that a complete run wrote does not check clean");
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cells/colours.h"
 #include "cells/cp437.h"
 #include "cells/renderer.h"
 
@@ -12,8 +13,8 @@ namespace {
 constexpr int UnderlineSize = 12;
 constexpr int HalfBlockSize = 50;
 constexpr int HiddenSize = 25;  // the size has to be valid even while hidden
-// Light grey, the foreground of the blanks outside the screen: only their background shows.
-constexpr int BlankForeground = 7;
+// The foreground of the blanks outside the screen: only their background shows.
+constexpr int BlankForeground = LightGrey;
 
 std::uint16_t AttributeOf(int fg, int bg) {
   return static_cast<std::uint16_t>((fg & 15) | ((bg & 15) << 4));

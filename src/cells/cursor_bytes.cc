@@ -18,8 +18,17 @@ std::string_view CursorNormalBytes(const TerminalAbilities& abilities) {
   return "\x1b[0 q";
 }
 
-std::string CursorReportedBytes(std::string_view shape) {
-  return "\x1b[" + std::string(shape) + " q";
+CursorReport CursorReportedBytes(std::string_view shape) {
+  CursorReport report;
+  auto append = [&](std::string_view bytes) {
+    for (char c : bytes) {
+      if (report.Size < sizeof report.Bytes) report.Bytes[report.Size++] = c;
+    }
+  };
+  append("\x1b[");
+  append(shape.substr(0, 2));
+  append(" q");
+  return report;
 }
 
 }  // namespace zelkora

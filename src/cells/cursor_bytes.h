@@ -3,6 +3,7 @@
 #ifndef ZELKORA_CELLS_CURSOR_BYTES_H_
 #define ZELKORA_CELLS_CURSOR_BYTES_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,18 @@ std::string_view CursorShapeBytes(CursorShape shape, const TerminalAbilities& ab
 // The terminal's normal shape where it could not say its own: CSI 0 SP q where DECSCUSR
 // exists, CSI ?0c alone on the Linux console, nothing for a terminal without either.
 std::string_view CursorNormalBytes(const TerminalAbilities& abilities);
-// DECSCUSR with the parameter the terminal reported for its shape (digits).
-std::string CursorReportedBytes(std::string_view shape);
+// DECSCUSR with the parameter the terminal reported for its shape (one or two digits), in a
+// buffer of its own: it is built at a signal's end too, where nothing may allocate.
+struct CursorReport {
+  char Bytes[8] = {};
+  std::size_t Size = 0;
+  std::string_view View() const { return {Bytes, Size}; }
+};
+CursorReport CursorReportedBytes(std::string_view shape);
+
+// DECTCEM: the cursor hidden and shown.
+inline constexpr std::string_view CursorHideBytes = "\x1b[?25l";
+inline constexpr std::string_view CursorShowBytes = "\x1b[?25h";
 
 // The question for the terminal's cursor shape (DECRQSS for DECSCUSR), and the Primary
 // Device Attributes request after it, which every terminal answers, in that order.

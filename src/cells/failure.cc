@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 namespace zelkora {
@@ -53,6 +54,16 @@ std::string Place(const SourceLocation& where) {
 
 void ErrorStop(ErrorNumber number, SourceLocation where) {
   throw Failure{number, where};
+}
+
+Failure CaughtFailure(SourceLocation where) {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return Failure{OutOfMemory, where};
+  }
 }
 
 std::string ErrorMessage(int number) {

@@ -36,6 +36,11 @@ struct Failure {
 // Raises a failure: throws it, for the driver to report. Only a named number is taken.
 [[noreturn]] void ErrorStop(ErrorNumber number, SourceLocation where = SourceLocation::current());
 
+// Inside a catch block: the failure being handled, with memory running out (std::bad_alloc)
+// as OutOfMemory at `where`, the handler's place, since where the allocation failed is not
+// known. Anything else thrown, a ProgramExit included, goes on.
+Failure CaughtFailure(SourceLocation where = SourceLocation::current());
+
 // The report's message for an error number ("File not found" for FileNotFound, ...).
 std::string ErrorMessage(int number);
 // The report line without its line ends:

@@ -139,7 +139,7 @@ constexpr TildeKey TildeKeys[] = {
 
 // Splits "1;5" into numbers; an empty field is -1 (the default). Nothing when the bytes
 // hold anything but digits and semicolons (private markers, intermediates, sub-parameters).
-std::optional<std::vector<int>> Parameters(std::string_view bytes) {
+std::optional<std::vector<int>> ParameterNumbers(std::string_view bytes) {
   std::vector<int> numbers;
   if (bytes.empty()) return numbers;
   int value = -1;
@@ -172,7 +172,7 @@ KeyPress LookupLetter(const auto& table, char final_byte, int modifier) {
 }
 
 KeyPress LookupCsi(std::string_view bytes, char final_byte) {
-  std::optional<std::vector<int>> numbers = Parameters(bytes);
+  std::optional<std::vector<int>> numbers = ParameterNumbers(bytes);
   if (!numbers || numbers->size() > 2) return NoMeaning;
   int first = numbers->empty() ? -1 : (*numbers)[0];
   int modifier = numbers->size() < 2 || (*numbers)[1] < 0 ? NoModifier : (*numbers)[1];
@@ -195,7 +195,7 @@ KeyPress LookupCsi(std::string_view bytes, char final_byte) {
 }
 
 KeyPress LookupSs3(std::string_view bytes, char final_byte) {
-  std::optional<std::vector<int>> numbers = Parameters(bytes);
+  std::optional<std::vector<int>> numbers = ParameterNumbers(bytes);
   if (!numbers || numbers->size() > 2) return NoMeaning;
   int modifier = NoModifier;
   if (numbers->size() == 1 && (*numbers)[0] >= 0) modifier = (*numbers)[0];  // SS3 5D
@@ -270,7 +270,6 @@ void KeyDecoder::Expire() {
       break;
     case State::Attributes:
     case State::Report:
-    case State::ReportEnd:
       break;  // the rest of an answer is on its way: it is never a key
     default:
       Finish(NoMeaning);
@@ -354,11 +353,8 @@ void KeyDecoder::Sequence(std::uint8_t byte) {
     case State::Report:
       Report(byte);
       break;
-    case State::ReportEnd:
-      ReportEnd(byte);
-      break;
     default:  // Csi, Ss3
-      Parameters(byte);
+      CsiOrSs3(byte);
       break;
   }
 }
@@ -370,6 +366,7 @@ void KeyDecoder::Escape(std::uint8_t byte) {
     state_ = State::Ss3;
   } else if (byte == 'P' && shape_awaited_ && !alt_) {
     state_ = State::Report;
+    scanner_.BeginReport();
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else {
@@ -417,12 +414,13 @@ void KeyDecoder::Skip(std::uint8_t byte) {
 }
 
 // CSI or SS3: parameters and intermediates up to a final byte.
-void KeyDecoder::Parameters(std::uint8_t byte) {
+void KeyDecoder::CsiOrSs3(std::uint8_t byte) {
   if (state_ == State::Csi && sequence_.empty() && byte == '[') {
     state_ = State::LinuxFunction;
   } else if (state_ == State::Csi && sequence_.empty() && byte == '?') {
     state_ = State::Attributes;  // no key starts CSI ?: an answer
     alt_ = false;
+    scanner_.BeginAttributes();
   } else if (state_ == State::Csi && byte == '$' && !sequence_.empty()) {
     // rxvt's Shift forms end in $ after the key's number (ESC [ 7 $): the sequence ends here.
     Finish(LookupCsi(sequence_, '$'));
@@ -445,54 +443,43 @@ void KeyDecoder::Parameters(std::uint8_t byte) {
 // CSI ? ... c, the device attributes, however long its list; any other final makes the
 // sequence an unknown key, as before its ?.
 void KeyDecoder::Attributes(std::uint8_t byte) {
-  if (IsParameterOrIntermediate(byte)) return;
-  if (byte == 'c') {
-    state_ = State::Ground;
-    length_ = 0;
-    shape_awaited_ = false;  // the shape's answer comes first, or not at all
-    Answer({TerminalAnswer::Kind::Attributes, {}});
-  } else if (IsFinal(byte)) {
-    Finish(NoMeaning);
-  } else {
-    Broken(byte);
+  switch (scanner_.Feed(byte)) {
+    case AnswerScanner::Step::More:
+      return;
+    case AnswerScanner::Step::Attributes:
+      state_ = State::Ground;
+      length_ = 0;
+      shape_awaited_ = false;  // the shape's answer comes first, or not at all
+      Answer({TerminalAnswer::Kind::Attributes, {}});
+      return;
+    default:
+      if (IsFinal(byte)) {
+        Finish(NoMeaning);
+      } else {
+        Broken(byte);
+      }
   }
 }
 
 // ESC P ... ESC \, the cursor shape's report. One longer than any report is none (an
 // Alt-Shift-P typed before the answer came): the keys from here on are keys again.
 void KeyDecoder::Report(std::uint8_t byte) {
-  if (byte == Esc) {
-    state_ = State::ReportEnd;
-  } else if (sequence_.size() < MaxSequenceBytes) {
-    sequence_.push_back(static_cast<char>(byte));
-  } else {
-    sequence_.clear();
-    state_ = State::Ground;
-    length_ = 0;
-    Answer({TerminalAnswer::Kind::NoShape, {}});
-    Feed(byte);
-  }
-}
-
-void KeyDecoder::ReportEnd(std::uint8_t byte) {
-  std::string_view text = sequence_;
-  TerminalAnswer answer{TerminalAnswer::Kind::NoShape, {}};
-  // "1$r" Ps " q": the shape; anything else (the refusal "0$r") says there is none.
-  constexpr std::string_view Valid = "1$r";
-  constexpr std::string_view Final = " q";
-  if (byte == '\\' && text.size() > Valid.size() + Final.size() &&
-      text.substr(0, Valid.size()) == Valid && text.substr(text.size() - Final.size()) == Final) {
-    std::string_view shape = text.substr(Valid.size(), text.size() - Valid.size() - Final.size());
-    if (shape.size() <= 2 && shape.find_first_not_of("0123456789") == std::string_view::npos) {
-      answer = {TerminalAnswer::Kind::Shape, std::string(shape)};
-    }
-  }
-  shape_awaited_ = false;
-  sequence_.clear();
+  const AnswerScanner::Step step = scanner_.Feed(byte);
+  if (step == AnswerScanner::Step::More) return;
   state_ = State::Ground;
   length_ = 0;
-  Answer(answer);
-  if (byte != '\\') {
+  if (step == AnswerScanner::Step::Overlong) {
+    Answer({TerminalAnswer::Kind::NoShape, {}});
+    Feed(byte);
+    return;
+  }
+  shape_awaited_ = false;
+  if (step == AnswerScanner::Step::Shape) {
+    Answer({TerminalAnswer::Kind::Shape, std::string(scanner_.ReportedShape())});
+  } else {
+    Answer({TerminalAnswer::Kind::NoShape, {}});
+  }
+  if (!scanner_.Took()) {
     // Not the string's end: the ESC starts whatever comes next.
     state_ = State::Escape;
     length_ = 1;

@@ -14,13 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "cells/answer_scanner.h"
 #include "cells/charset.h"
 #include "cells/keys.h"
 
 namespace zelkora {
-
-// A sequence longer than this is broken: no terminal sends such a key.
-constexpr std::size_t MaxSequenceBytes = 32;
 
 // The key a character typed on a UTF-8 terminal is: control codes are the PC's Ctrl aliases
 // (27 a lone Esc), 127 is Backspace, the rest maps back to code page 437 (NoMeaning where
@@ -51,8 +49,7 @@ class KeyDecoder {
   // True while a partial key (sequence or character) waits for more bytes; never inside an
   // answer, which no wait for a key may cut short.
   bool Pending() const {
-    return state_ != State::Ground && state_ != State::Attributes && state_ != State::Report &&
-           state_ != State::ReportEnd;
+    return state_ != State::Ground && state_ != State::Attributes && state_ != State::Report;
   }
   // Settles a partial sequence when no more bytes came: a lone Esc, or an unknown key.
   void Expire();
@@ -77,8 +74,7 @@ class KeyDecoder {
     Utf8,           // inside a multi-byte character
     // The terminal's answers: no key can be inside them, so no wait expires them.
     Attributes,  // CSI ? and parameters: the device attributes, or an unknown key
-    Report,      // ESC P, awaited: up to ESC
-    ReportEnd,   // ESC inside it: ESC \ ends it
+    Report,      // ESC P, awaited: up to the ESC and backslash that end it
   };
 
   void Ground(std::uint8_t byte);
@@ -88,10 +84,9 @@ class KeyDecoder {
   void EscapeEscape(std::uint8_t byte);
   void LinuxFunction(std::uint8_t byte);
   void Skip(std::uint8_t byte);
-  void Parameters(std::uint8_t byte);  // Csi and Ss3
+  void CsiOrSs3(std::uint8_t byte);
   void Attributes(std::uint8_t byte);
   void Report(std::uint8_t byte);
-  void ReportEnd(std::uint8_t byte);
   void Answer(TerminalAnswer answer);
   void Utf8(std::uint8_t byte);
   void Finish(KeyPress key);
@@ -109,6 +104,7 @@ class KeyDecoder {
   std::uint8_t highest_next_ = 0xBF;
   std::deque<KeyPress> ready_;
   bool shape_awaited_ = false;
+  AnswerScanner scanner_;  // inside an answer
   std::deque<TerminalAnswer> answers_;
 };
 

@@ -28,7 +28,8 @@ enum class Key {
   Function,   // F1 to F12: Code holds 1 to 12; does nothing
   NoMeaning,  // arrows up and down, PgUp, Alt keys, unknown sequences...: one beep
   // Shift, Ctrl or Alt pressed on its own, on a console that reports that: it ends a wait
-  // for any key and nothing else, so the keyboard counts it instead of queueing it.
+  // for any key and nothing else, so the keyboard counts it instead of queueing it. Kept
+  // the last: the tests name the keys up to it.
   Modifier,
 };
 

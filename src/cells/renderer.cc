@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 
+#include "cells/colours.h"
 #include "cells/cp437.h"
 #include "cells/cursor_bytes.h"
 #include "cells/glyph_bytes.h"
@@ -33,19 +34,57 @@ int BgCode(int bg) {
   return bg < 8 ? 40 + AnsiColour(bg) : 100 + AnsiColour(bg - 8);
 }
 
-int Digits(int number) {
-  return number >= 100 ? 3 : number >= 10 ? 2 : 1;
-}
+// Where the writers below send their bytes: a string, or a ByteCount. It counts the bytes a writer
+// appends instead of keeping them: a size is measured by running the very code that writes, never
+// stated apart from it.
+class ByteCount {
+ public:
+  void operator+=(char) { ++size_; }
+  void operator+=(std::string_view bytes) { size_ += bytes.size(); }
+  void append(std::size_t count, char) { size_ += count; }
+  std::size_t size() const { return size_; }
 
-// The size of a count step (CSI n C, D or X) with a count of 1 left out; 0 for no step.
-int StepSize(int count) {
-  return count == 0 ? 0 : count == 1 ? 3 : 3 + Digits(count);
-}
+ private:
+  std::size_t size_ = 0;
+};
 
-void AppendNumber(std::string& out, int number) {
+template <typename Out>
+void AppendNumber(Out& out, int number) {
   if (number >= 100) out += static_cast<char>('0' + number / 100);
   if (number >= 10) out += static_cast<char>('0' + number / 10 % 10);
   out += static_cast<char>('0' + number % 10);
+}
+
+// A count step (CSI n C, D or X) with a count of 1 left out; nothing for a count of 0.
+template <typename Out>
+void AppendStep(Out& out, int count, char final_byte) {
+  if (count == 0) return;
+  out += "\x1b[";
+  if (count > 1) AppendNumber(out, count);
+  out += final_byte;
+}
+
+int StepSize(int count) {
+  ByteCount bytes;
+  AppendStep(bytes, count, 'C');
+  return static_cast<int>(bytes.size());
+}
+
+// Which of a few candidate ways to write the same change is the cheapest: the fewest bytes,
+// the first on a tie. size_of(way) gives the bytes that way writes, measured by writing
+// them, or -1 for a way that does not apply here; some way always applies.
+template <typename SizeOf>
+int Cheapest(int ways, SizeOf&& size_of) {
+  int best = -1;
+  long best_size = 0;
+  for (int way = 0; way < ways; ++way) {
+    const long size = size_of(way);
+    if (size >= 0 && (best < 0 || size < best_size)) {
+      best = way;
+      best_size = size;
+    }
+  }
+  return best;
 }
 
 // What the terminal takes from a cell: its glyph and colours, blinking foregrounds 16 to 31
@@ -84,7 +123,7 @@ Cell GlyphLookOf(int fg, int bg, Charset charset, bool monochrome) {
 }
 
 // The terminal's cursor and pen as the bytes so far leave them; 0 and -1 when unknown.
-struct Head {
+struct CursorAndPen {
   int Row = 0;
   int Column = 0;
   int Fg = -1;
@@ -96,7 +135,8 @@ struct Head {
 // restates the whole pen from a reset, with bold for the bright foregrounds. Without
 // colours (a monochrome look, LookOf) the pen is restated from a reset too, with bold and
 // reverse video only.
-void AppendPen(Head& head, std::string& out, int fg, int bg, Charset charset, bool monochrome) {
+void AppendPen(CursorAndPen& head, std::string& out, int fg, int bg, Charset charset,
+               bool monochrome) {
   const bool fg_changed = head.Fg != fg;
   const bool bg_changed = head.Bg != bg;
   if (!fg_changed && !bg_changed) return;
@@ -143,7 +183,7 @@ class Encoder {
   // cells of it; without erasing in the current colours, shown is unknown and all is sent.
   // In a window larger than the screen the ED blanks the cells outside it in the terminal's
   // default colours (SGR 0), and the screen's own cells are then sent one by one.
-  void ClearAll(Head& head, Cells& shown, std::string& out) const {
+  void ClearAll(CursorAndPen& head, Cells& shown, std::string& out) const {
     if (!whole_erase_) {
       if (larger_) {
         out += "\x1b[0m";
@@ -163,147 +203,65 @@ class Encoder {
     if (charset_ == Charset::Cp437) head.Row = head.Column = 0;
   }
 
-  // Sends every row that differs, each in the shortest of a few ways: cell by cell, or after
-  // an EL from its first change or from where its trailing blanks begin.
-  void Rows(Head& head, Cells& shown, std::string& out) const {
-    std::string trial;
+  // Sends every row that differs, each in the cheapest of its ways (RowWays).
+  void AppendChangedRows(CursorAndPen& head, Cells& shown, std::string& out) const {
     for (int row = 1; row <= rows_; ++row) {
       Cell* shown_row = &shown[TextScreen::Index(row, 1)];
-      const Cell* target_row = &target_[TextScreen::Index(row, 1)];
+      const Cell* target_row = TargetRow(row);
       if (std::memcmp(shown_row, target_row, sizeof(Cell) * Columns) == 0) continue;
-      int first = 0;
-      while (shown_row[first] == target_row[first]) ++first;
-      ++first;  // 1-based from here
       if (!whole_erase_) {
         EncodeRow(row, 0, 0, head, shown_row, out);
         continue;
       }
-      // The trailing blanks of one background, from column tail on.
-      int tail = Columns + 1;
-      if (target_row[Columns - 1].Code == Blank &&
-          (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
-        const std::uint8_t bg = target_row[Columns - 1].Bg;
-        while (tail > 1 && target_row[tail - 2].Code == Blank && target_row[tail - 2].Bg == bg) {
-          --tail;
-        }
-      }
-      struct Way {
-        int From;
-        int Bg;
-      } ways[3] = {{0, 0}, {0, 0}, {0, 0}};
-      int count = 1;
-      // EL from the first change pays only by erasing changed cells that become blank: in
-      // the background most of them have.
-      std::array<int, 16> erasable{};
-      for (int column = first; column <= Columns; ++column) {
-        const Cell& cell = target_row[column - 1];
-        if (cell.Code == Blank && !(shown_row[column - 1] == cell)) ++erasable[cell.Bg];
-      }
-      if (monochrome_) std::fill(erasable.begin() + 1, erasable.end(), 0);
-      const auto most = std::max_element(erasable.begin(), erasable.end());
-      if (*most > 0) ways[count++] = {first, static_cast<int>(most - erasable.begin())};
-      const int from = std::max(tail, first);
-      if (from <= Columns && from != first) {
-        bool changes = false;
-        for (int column = from; column <= Columns && !changes; ++column) {
-          changes = !(shown_row[column - 1] == target_row[column - 1]);
-        }
-        if (changes) ways[count++] = {from, target_row[Columns - 1].Bg};
-      }
+      RowWay ways[3];
+      const int count = RowWays(row, shown_row, ways);
       if (count == 1) {
         EncodeRow(row, 0, 0, head, shown_row, out);
         continue;
       }
-      std::string best;
-      Head best_head;
-      RowCells best_row{};
-      for (int way = 0; way < count; ++way) {
-        Head trial_head = head;
-        RowCells trial_row;
-        std::copy_n(shown_row, Columns, trial_row.begin());
-        trial.clear();
-        EncodeRow(row, ways[way].From, ways[way].Bg, trial_head, trial_row.data(), trial);
-        if (way == 0 || trial.size() < best.size()) {
-          best.swap(trial);
-          best_head = trial_head;
-          best_row = trial_row;
-        }
-      }
-      out += best;
-      head = best_head;
-      std::copy(best_row.begin(), best_row.end(), shown_row);
+      // Each way written from the same start; the cheapest one's bytes and cells are kept.
+      const int way = Cheapest(count, [&](int trial) {
+        RowTrial& written = row_trials_[trial];
+        written.At = head;
+        std::copy_n(shown_row, Columns, written.Shown.begin());
+        written.Bytes.clear();
+        EncodeRow(row, ways[trial].From, ways[trial].Bg, written.At, written.Shown.data(),
+                  written.Bytes);
+        return static_cast<long>(written.Bytes.size());
+      });
+      const RowTrial& best = row_trials_[way];
+      out += best.Bytes;
+      head = best.At;
+      std::copy(best.Shown.begin(), best.Shown.end(), shown_row);
     }
   }
 
   // The cheapest way from the head to row, column: none, relative moves, rewriting the
   // cells in between (already right and in the pen), or an absolute position.
-  void Move(Head& head, int row, int column, const Cell* shown_row, std::string& out) const {
+  void Move(CursorAndPen& head, int row, int column, const Cell* shown_row,
+            std::string& out) const {
     if (head.Row == row && head.Column == column) return;
-    enum class How { Absolute, Forward, Back, Return, Down } how = How::Absolute;
-    int best = AbsoluteSize(row, column);
-    if (head.Row == row && column > head.Column) {
-      const int size = ForwardSize(head, row, head.Column, column, shown_row, best);
-      if (size < best) best = size, how = How::Forward;
-    } else if (head.Row == row && head.Row > 0) {
-      const int back = head.Column - column;
-      const int cub = StepSize(back);
-      if (std::min(back, cub) < best) best = std::min(back, cub), how = How::Back;
-      const int size = 1 + ForwardSize(head, row, 1, column, shown_row, best);
-      if (size < best) best = size, how = How::Return;
-    } else if (head.Row > 0 && row > head.Row) {
-      const int size = (head.Column == 1 ? 0 : 1) + (row - head.Row) +
-                       ForwardSize(head, row, 1, column, shown_row, best);
-      if (size < best) best = size, how = How::Down;
-    }
-    switch (how) {
-      case How::Absolute:
-        out += "\x1b[";
-        if (row > 1 || (column > 1 && charset_ == Charset::Cp437)) AppendNumber(out, row);
-        if (column > 1) {
-          out += ';';
-          AppendNumber(out, column);
-        }
-        out += 'H';
-        break;
-      case How::Forward:
-        Forward(head, row, head.Column, column, shown_row, out);
-        break;
-      case How::Back:
-        if (head.Column - column <= StepSize(head.Column - column)) {
-          out.append(static_cast<std::size_t>(head.Column - column), '\b');
-        } else {
-          out += "\x1b[";
-          AppendNumber(out, head.Column - column);
-          out += 'D';
-        }
-        break;
-      case How::Return:
-        out += '\r';
-        Forward(head, row, 1, column, shown_row, out);
-        break;
-      case How::Down:
-        if (head.Column != 1) out += '\r';
-        out.append(static_cast<std::size_t>(row - head.Row), '\n');
-        Forward(head, row, 1, column, shown_row, out);
-        break;
-    }
+    const int how = Cheapest(MoveWays, [&](int way) {
+      ByteCount bytes;
+      return WriteMove(way, head, row, column, shown_row, bytes) ? static_cast<long>(bytes.size())
+                                                                 : -1L;
+    });
+    WriteMove(how, head, row, column, shown_row, out);
     head.Row = row;
     head.Column = column;
   }
 
-  void Pen(Head& head, std::string& out, int fg, int bg) const {
+  void Pen(CursorAndPen& head, std::string& out, int fg, int bg) const {
     AppendPen(head, out, fg, bg, charset_, monochrome_);
   }
 
  private:
   const Cell* TargetRow(int row) const { return &target_[TextScreen::Index(row, 1)]; }
 
-  // A look's code is the byte itself outside UTF-8 (ShownCode).
-  int GlyphSize(std::uint8_t code) const {
-    return charset_ == Charset::Utf8 ? static_cast<int>(GlyphUtf8(code).size()) : 1;
-  }
-  void AppendGlyph(std::string& out, std::uint8_t code) const {
-    // Printable ASCII is its own UTF-8: most cells skip the table.
+  // The bytes of a look's code: the byte itself outside UTF-8 (ShownCode). Printable ASCII
+  // is its own UTF-8: most cells skip the table.
+  template <typename Out>
+  void AppendGlyph(Out& out, std::uint8_t code) const {
     if (charset_ != Charset::Utf8 || (code >= 32 && code < 127)) {
       out += static_cast<char>(code);
     } else {
@@ -311,22 +269,58 @@ class Encoder {
     }
   }
 
+  enum MoveWay { Absolute, Ahead, Back, Return, Down, MoveWays };
+  // One way of a move from the head; false where it cannot get there.
+  template <typename Out>
+  bool WriteMove(int way, const CursorAndPen& head, int row, int column, const Cell* shown_row,
+                 Out& out) const {
+    switch (way) {
+      case Absolute:
+        AppendPosition(out, row, column);
+        return true;
+      case Ahead:
+        if (head.Row != row || column <= head.Column) return false;
+        Forward(head, row, head.Column, column, shown_row, out);
+        return true;
+      case Back:
+        if (head.Row != row || column > head.Column) return false;
+        if (head.Column - column <= StepSize(head.Column - column)) {
+          out.append(static_cast<std::size_t>(head.Column - column), '\b');
+        } else {
+          AppendStep(out, head.Column - column, 'D');
+        }
+        return true;
+      case Return:
+        if (head.Row != row || column > head.Column) return false;
+        out += '\r';
+        Forward(head, row, 1, column, shown_row, out);
+        return true;
+      case Down:
+        if (head.Row == 0 || row <= head.Row) return false;
+        if (head.Column != 1) out += '\r';
+        out.append(static_cast<std::size_t>(row - head.Row), '\n');
+        Forward(head, row, 1, column, shown_row, out);
+        return true;
+    }
+    return false;
+  }
+
   // CSI row;col H with a 1 left out where terminals allow it (code page 437 clients may
   // not take an empty first parameter).
-  int AbsoluteSize(int row, int column) const {
-    const bool row_needed = row > 1 || (column > 1 && charset_ == Charset::Cp437);
-    return 3 + (row_needed ? Digits(row) : 0) + (column > 1 ? 1 + Digits(column) : 0);
+  template <typename Out>
+  void AppendPosition(Out& out, int row, int column) const {
+    out += "\x1b[";
+    if (row > 1 || (column > 1 && charset_ == Charset::Cp437)) AppendNumber(out, row);
+    if (column > 1) {
+      out += ';';
+      AppendNumber(out, column);
+    }
+    out += 'H';
   }
 
   // From column `from` to `to` on row: CUF, or the cells in between again when they are
-  // right and in the head's pen. More than limit means "more than limit".
-  int ForwardSize(const Head& head, int row, int from, int to, const Cell* shown_row,
-                  int limit) const {
-    if (from == to) return 0;
-    const int cuf = StepSize(to - from);
-    return std::min(cuf, RewriteSize(head, row, from, to, shown_row, std::min(cuf, limit)));
-  }
-  int RewriteSize(const Head& head, int row, int from, int to, const Cell* shown_row,
+  // right and in the head's pen and that is shorter. More than limit means "more than limit".
+  int RewriteSize(const CursorAndPen& head, int row, int from, int to, const Cell* shown_row,
                   int limit) const {
     const Cell* target_row = TargetRow(row);
     int size = 0;
@@ -336,33 +330,34 @@ class Encoder {
           (cell.Code != Blank && cell.Fg != head.Fg)) {
         return limit + 1;
       }
-      size += GlyphSize(cell.Code);
+      ByteCount glyph;
+      AppendGlyph(glyph, cell.Code);
+      size += static_cast<int>(glyph.size());
       if (size > limit) return limit + 1;
     }
     return size;
   }
-  void Forward(const Head& head, int row, int from, int to, const Cell* shown_row,
-               std::string& out) const {
+  template <typename Out>
+  void Forward(const CursorAndPen& head, int row, int from, int to, const Cell* shown_row,
+               Out& out) const {
     if (from == to) return;
     const int cuf = StepSize(to - from);
     if (RewriteSize(head, row, from, to, shown_row, cuf) < cuf) {
       const Cell* target_row = TargetRow(row);
       for (int column = from; column < to; ++column) AppendGlyph(out, target_row[column - 1].Code);
     } else {
-      out += "\x1b[";
-      if (to - from > 1) AppendNumber(out, to - from);
-      out += 'C';
+      AppendStep(out, to - from, 'C');
     }
   }
 
   // A blank needs only its background. Where the pen changes anyway, the foreground of the
   // next glyph (ahead, -1 when none) comes along when that saves a change later.
-  void BlankPen(Head& head, std::string& out, int bg, int ahead) const {
+  void BlankPen(CursorAndPen& head, std::string& out, int bg, int ahead) const {
     if (head.Bg == bg) return;
     if (monochrome_) {
       Pen(head, out, ahead >= 0 ? ahead : head.Fg >= 0 ? head.Fg : 0, bg);
     } else if (charset_ == Charset::Cp437) {
-      Pen(head, out, ahead >= 0 ? ahead : head.Fg >= 0 ? head.Fg : 7, bg);
+      Pen(head, out, ahead >= 0 ? ahead : head.Fg >= 0 ? head.Fg : LightGrey, bg);
     } else if (ahead >= 0 && ahead != head.Fg) {
       Pen(head, out, ahead, bg);
     } else {
@@ -395,9 +390,53 @@ class Encoder {
     return MostBlankIn(target_, top, left, bottom, right);
   }
 
+  // A way to send a row: an EL from column From (0: none) in background Bg, then the cells.
+  struct RowWay {
+    int From = 0;
+    int Bg = 0;
+  };
+  // The ways worth trying for a row that differs: cell by cell, and after an EL from its
+  // first change or from where its trailing blanks begin. Gives how many it wrote.
+  int RowWays(int row, const Cell* shown_row, RowWay (&ways)[3]) const {
+    const Cell* target_row = TargetRow(row);
+    int first = 0;
+    while (shown_row[first] == target_row[first]) ++first;
+    ++first;  // 1-based from here
+    // The trailing blanks of one background, from column tail on.
+    int tail = Columns + 1;
+    if (target_row[Columns - 1].Code == Blank &&
+        (!monochrome_ || target_row[Columns - 1].Bg == 0)) {
+      const std::uint8_t bg = target_row[Columns - 1].Bg;
+      while (tail > 1 && target_row[tail - 2].Code == Blank && target_row[tail - 2].Bg == bg) {
+        --tail;
+      }
+    }
+    int count = 1;
+    ways[0] = {};
+    // EL from the first change pays only by erasing changed cells that become blank: in
+    // the background most of them have.
+    std::array<int, 16> erasable{};
+    for (int column = first; column <= Columns; ++column) {
+      const Cell& cell = target_row[column - 1];
+      if (cell.Code == Blank && !(shown_row[column - 1] == cell)) ++erasable[cell.Bg];
+    }
+    if (monochrome_) std::fill(erasable.begin() + 1, erasable.end(), 0);
+    const auto most = std::max_element(erasable.begin(), erasable.end());
+    if (*most > 0) ways[count++] = {first, static_cast<int>(most - erasable.begin())};
+    const int from = std::max(tail, first);
+    if (from <= Columns && from != first) {
+      bool changes = false;
+      for (int column = from; column <= Columns && !changes; ++column) {
+        changes = !(shown_row[column - 1] == target_row[column - 1]);
+      }
+      if (changes) ways[count++] = {from, target_row[Columns - 1].Bg};
+    }
+    return count;
+  }
+
   // One row's changes against shown_row, after an EL from column erase_from (0: none) in
   // background erase_bg.
-  void EncodeRow(int row, int erase_from, int erase_bg, Head& head, Cell* shown_row,
+  void EncodeRow(int row, int erase_from, int erase_bg, CursorAndPen& head, Cell* shown_row,
                  std::string& out) const {
     const Cell* target_row = TargetRow(row);
     const Cell erased{Blank, 0, static_cast<std::uint8_t>(erase_bg)};
@@ -432,7 +471,7 @@ class Encoder {
 
   // ECH over the blank run that starts at column, when that beats writing its blanks.
   // Column becomes the run's last change.
-  bool EraseRun(int row, int& column, Head& head, Cell* shown_row, std::string& out) const {
+  bool EraseRun(int row, int& column, CursorAndPen& head, Cell* shown_row, std::string& out) const {
     const Cell* target_row = TargetRow(row);
     const Cell blank = target_row[column - 1];
     if (monochrome_ && blank.Bg != 0) return false;
@@ -451,9 +490,7 @@ class Encoder {
     if (erase >= write) return false;
     Move(head, row, column, shown_row, out);
     BlankPen(head, out, blank.Bg, -1);
-    out += "\x1b[";
-    AppendNumber(out, count);
-    out += 'X';
+    AppendStep(out, count, 'X');
     std::fill(shown_row + column - 1, shown_row + last, blank);
     column = last;
     return true;
@@ -467,6 +504,13 @@ class Encoder {
   bool erase_;
   bool whole_erase_;
   bool ech_;
+  // A row written one way, and the room its bytes take, reused from row to row.
+  struct RowTrial {
+    CursorAndPen At;
+    RowCells Shown;
+    std::string Bytes;
+  };
+  mutable std::array<RowTrial, 3> row_trials_;
 };
 
 }  // namespace
@@ -479,7 +523,7 @@ std::uint8_t ShownCode(std::uint8_t code, Charset charset) {
 std::string ColoursSequence(int fg, int bg, Charset charset, bool monochrome) {
   const Cell pen = GlyphLookOf(fg, bg, charset, monochrome);
   std::string out;
-  Head unknown;
+  CursorAndPen unknown;
   AppendPen(unknown, out, pen.Fg, pen.Bg, charset, monochrome);
   return out;
 }
@@ -499,8 +543,72 @@ std::string PositionSequence(int row, int column) {
 }
 
 std::string NoticeClearSequence(Charset charset, bool monochrome) {
-  return "\x1b[?25l" + ColoursSequence(7, 0, charset, monochrome) + "\x1b[2J";
+  return std::string(CursorHideBytes) + ColoursSequence(LightGrey, Black, charset, monochrome) +
+         "\x1b[2J";
 }
+
+namespace {
+
+// Everything from nothing known: one ED, then every row.
+void AppendFullPaint(const Encoder& encoder, CursorAndPen& head, RenderState& state,
+                     std::string& out) {
+  encoder.ClearAll(head, state.Shown, out);
+  encoder.AppendChangedRows(head, state.Shown, out);
+}
+
+// The rows that changed, or one ED and the rows after it where a new screen is cheaper so.
+void AppendDiff(const Encoder& encoder, const Cells& target, int visible_rows, CursorAndPen& head,
+                RenderState& state, std::string& out) {
+  int changed = 0;
+  for (int index = 0; index < visible_rows * ScreenColumns; ++index) {
+    changed +=
+        !(state.Shown[static_cast<std::size_t>(index)] == target[static_cast<std::size_t>(index)]);
+  }
+  if (changed == 0) return;
+  // The rows from what is shown, or one ED and every row after it.
+  struct Painted {
+    CursorAndPen At;
+    Cells Shown;
+    std::string Bytes;
+  } painted[2];
+  const bool may_clear = encoder.ErasesWhole() && changed >= 2 * ScreenColumns;
+  const int way = Cheapest(may_clear ? 2 : 1, [&](int trial) {
+    Painted& written = painted[trial];
+    written.At = head;
+    if (trial == 0) written.Shown = state.Shown;
+    if (trial == 1) encoder.ClearAll(written.At, written.Shown, written.Bytes);
+    encoder.AppendChangedRows(written.At, written.Shown, written.Bytes);
+    return static_cast<long>(written.Bytes.size());
+  });
+  out += painted[way].Bytes;
+  head = painted[way].At;
+  state.Shown = painted[way].Shown;
+}
+
+// The cursor placed, in the colours in force and its shape, and shown.
+void AppendCursor(const Encoder& encoder, const TextScreen& screen, Charset charset,
+                  const TerminalAbilities& abilities, CursorAndPen& head, RenderState& state,
+                  std::string& out) {
+  // A wrap-pending cursor is shown on column 80, where the PC shows it.
+  const int row = screen.Row();
+  encoder.Move(head, row, screen.Column(), &state.Shown[TextScreen::Index(row, 1)], out);
+  // The answer being read echoes in the colours in force: sent now, its first glyph goes
+  // out alone.
+  const Cell in_force =
+      GlyphLookOf(screen.Foreground(), screen.Background(), charset, abilities.Monochrome);
+  encoder.Pen(head, out, in_force.Fg, in_force.Bg);
+  if (state.Shape != screen.Cursor) {
+    out += CursorShapeBytes(screen.Cursor, abilities);
+    state.Shape = screen.Cursor;
+  }
+  if (!state.CursorKnown || !state.CursorVisible) {
+    out += CursorShowBytes;
+    state.CursorKnown = true;
+    state.CursorVisible = true;
+  }
+}
+
+}  // namespace
 
 std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset charset,
                           int visible_rows, const TerminalAbilities& abilities,
@@ -529,63 +637,19 @@ std::string RenderChanges(const TextScreen& screen, RenderState& state, Charset 
   // whole paint is not watched by a cursor either.
   const bool show_cursor = screen.Cursor != CursorShape::Hidden && screen.Row() <= visible_rows;
   if ((!show_cursor || !state.Valid) && (!state.CursorKnown || state.CursorVisible)) {
-    out += "\x1b[?25l";
+    out += CursorHideBytes;
     state.CursorKnown = true;
     state.CursorVisible = false;
   }
 
-  Head head{state.Row, state.Column, state.Fg, state.Bg};
+  CursorAndPen head{state.Row, state.Column, state.Fg, state.Bg};
   if (!state.Valid) {
-    encoder.ClearAll(head, state.Shown, out);
-    encoder.Rows(head, state.Shown, out);
+    AppendFullPaint(encoder, head, state, out);
   } else {
-    int changed = 0;
-    for (int index = 0; index < visible_rows * ScreenColumns; ++index) {
-      changed += !(state.Shown[static_cast<std::size_t>(index)] ==
-                   target[static_cast<std::size_t>(index)]);
-    }
-    if (changed > 0) {
-      std::string cells_out;
-      Head cells_head = head;
-      encoder.Rows(cells_head, state.Shown, cells_out);
-      // A new screen is often cheaper as one ED and its glyphs.
-      if (encoder.ErasesWhole() && changed >= 2 * ScreenColumns) {
-        Cells cleared;
-        std::string cleared_out;
-        Head cleared_head = head;
-        encoder.ClearAll(cleared_head, cleared, cleared_out);
-        encoder.Rows(cleared_head, cleared, cleared_out);
-        if (cleared_out.size() < cells_out.size()) {
-          cells_out.swap(cleared_out);
-          cells_head = cleared_head;
-          state.Shown = cleared;
-        }
-      }
-      out += cells_out;
-      head = cells_head;
-    }
+    AppendDiff(encoder, target, visible_rows, head, state, out);
   }
   state.Painted(visible_rows);
-
-  if (show_cursor) {
-    // A wrap-pending cursor is shown on column 80, where the PC shows it.
-    const int row = screen.Row();
-    encoder.Move(head, row, screen.Column(), &state.Shown[TextScreen::Index(row, 1)], out);
-    // The answer being read echoes in the colours in force: sent now, its first glyph goes
-    // out alone.
-    const Cell in_force =
-        GlyphLookOf(screen.Foreground(), screen.Background(), charset, abilities.Monochrome);
-    encoder.Pen(head, out, in_force.Fg, in_force.Bg);
-    if (state.Shape != screen.Cursor) {
-      out += CursorShapeBytes(screen.Cursor, abilities);
-      state.Shape = screen.Cursor;
-    }
-    if (!state.CursorKnown || !state.CursorVisible) {
-      out += "\x1b[?25h";
-      state.CursorKnown = true;
-      state.CursorVisible = true;
-    }
-  }
+  if (show_cursor) AppendCursor(encoder, screen, charset, abilities, head, state, out);
   state.Row = head.Row;
   state.Column = head.Column;
   state.Fg = head.Fg;

@@ -24,7 +24,7 @@ void TextScreen::ClearScreen() {
   row_ = 1;
   column_ = 1;
   wrap_pending_ = false;
-  taken_over_ = true;
+  was_cleared_ = true;
 }
 
 void TextScreen::SetColours(int foreground, int background) {

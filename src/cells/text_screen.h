@@ -33,7 +33,7 @@ enum class CursorShape { Hidden, Underline, HalfBlock };
 class TextScreen {
  public:
   // Rows 1 to 24 blank in the colours in force; row 25 blank or the function-key line;
-  // cursor to row 1, column 1. The first call marks the screen as taken over.
+  // cursor to row 1, column 1.
   void ClearScreen();
   // Foreground 0 to 31, background 0 to 15.
   void SetColours(int foreground, int background);
@@ -64,8 +64,8 @@ class TextScreen {
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }
   bool KeyLineOn() const { return key_line_; }
-  // True once the first ClearScreen has taken the terminal's screen over.
-  bool TakenOver() const { return taken_over_; }
+  // True once a ClearScreen (or a form feed) has cleared it.
+  bool WasCleared() const { return was_cleared_; }
   // Bells counted since the last call.
   int TakeBells();
 
@@ -85,12 +85,14 @@ class TextScreen {
   int fg_ = LightGrey;
   int bg_ = Black;
   bool key_line_ = false;
-  bool taken_over_ = false;
+  bool was_cleared_ = false;
   int bells_ = 0;
 };
 
 // A text of count blanks; a negative count ends the run with error 5.
 std::string Blanks(int count);
+// What the screens blank to wipe a row: columns 1 to 79, its last column left as it is.
+constexpr int WipedColumns = ScreenColumns - 1;
 
 }  // namespace zelkora
 

@@ -5,35 +5,30 @@
 
 namespace zelkora {
 
-ByteDisplay::ByteDisplay(Terminal& terminal)
-    : terminal_(terminal), abilities_(terminal.Abilities()) {}
+ByteDisplay::ByteDisplay(ByteStream& stream, const ByteTerminalKind& kind,
+                         CursorShapeExchange& shape)
+    : stream_(stream), kind_(kind), shape_(shape) {}
 
-bool ByteDisplay::Show(const DisplayFrame& frame) {
+void ByteDisplay::Show(const DisplayFrame& frame) {
   std::string bytes;
-  bool asked = false;
-  if (frame.Screen.TakenOver()) {
+  started_ = frame.Started;
+  if (started_) {
     window_rows_ = frame.Window.Rows;
     window_columns_ = frame.Window.Columns;
     if (TooSmall(frame.Window)) {
       AppendNotice(bytes, frame);
     } else {
       if (notice_up_) Forget();
-      if (!shape_asked_) {
-        // Before the frame sets a shape of its own. The answers come back among the keys;
-        // nothing waits for them here.
-        shape_asked_ = true;
-        const std::string_view question = terminal_.AskCursorShape();
-        asked = !question.empty();
-        bytes += question;
-      }
+      // Before the frame sets a shape of its own, once. The answers come back among the
+      // keys; nothing waits for them here.
+      bytes += shape_.Ask();
       // A paint from nothing known starts with one ED, which also blanks what lies
       // outside the 80 x 25 cells of a larger window.
-      const bool larger = frame.Window.Rows > ScreenRows || frame.Window.Columns > ScreenColumns;
-      bytes += RenderChanges(frame.Screen, shown_, terminal_.Glyphs(),
-                             VisibleRows(frame.Window.Rows), abilities_, larger);
+      bytes += RenderChanges(frame.Screen, shown_, kind_.Glyphs, VisibleRows(frame.Window.Rows),
+                             kind_.Abilities, LargerThanScreen(frame.Window));
       if (shown_.Shape != CursorShape::Hidden && !shape_changed_) {
         shape_changed_ = true;
-        terminal_.ShapeChanged();
+        shape_.ShapeChanged();
       }
     }
   }
@@ -42,10 +37,23 @@ bool ByteDisplay::Show(const DisplayFrame& frame) {
   std::string end = EndSequence(frame.Screen, true);
   if (end != kept_end_) {
     kept_end_ = end;
-    terminal_.KeepEndSequence(kept_end_);
+    stream_.KeepForSignalEnd(kept_end_);
   }
-  if (!bytes.empty()) terminal_.Write(bytes);
-  return asked;
+  if (!bytes.empty()) stream_.Write(bytes);
+}
+
+void ByteDisplay::WritePlain(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n' && kind_.OutputIsTerminal) bytes += '\r';
+    bytes += c;
+  }
+  stream_.Write(bytes);
+}
+
+void ByteDisplay::WriteEnd(const TextScreen& screen, bool fresh_line) {
+  const std::string bytes = EndSequence(screen, fresh_line);
+  if (!bytes.empty()) stream_.Write(bytes);
 }
 
 void ByteDisplay::Forget() {
@@ -56,7 +64,7 @@ void ByteDisplay::Forget() {
 void ByteDisplay::AppendNotice(std::string& bytes, const DisplayFrame& frame) {
   if (!notice_up_) {
     // Drawn on its own: the cell model cannot be shown at this size.
-    bytes += NoticeClearSequence(terminal_.Glyphs(), abilities_.Monochrome);
+    bytes += NoticeClearSequence(kind_.Glyphs, kind_.Abilities.Monochrome);
     std::vector<std::string> lines = NoticeLines(frame.Window.Columns);
     // Leave a row below it for an end's text and the shell.
     const int rows =
@@ -94,7 +102,7 @@ void ByteDisplay::AppendEndText(std::string& bytes, const EndText& end_text) {
 
 std::string ByteDisplay::EndSequence(const TextScreen& screen, bool fresh_line) const {
   std::string out;
-  if (!screen.TakenOver()) return out;
+  if (!started_) return out;
   if (notice_up_) {
     out += PositionSequence(plain_row_, std::min(plain_column_, std::max(window_columns_, 1)));
     if (plain_column_ > 1) out += "\r\n";  // the shell's prompt on a line of its own
@@ -103,8 +111,8 @@ std::string ByteDisplay::EndSequence(const TextScreen& screen, bool fresh_line) 
     const int row = std::clamp(screen.Row(), 1, visible_rows);
     if (fresh_line) {
       // The colours first: a scroll fills the new row in them, as the shell then writes.
-      out += ColoursSequence(screen.Foreground(), screen.Background(), terminal_.Glyphs(),
-                             abilities_.Monochrome);
+      out += ColoursSequence(screen.Foreground(), screen.Background(), kind_.Glyphs,
+                             kind_.Abilities.Monochrome);
       if (row < window_rows_) {
         out += PositionSequence(row + 1, 1);
       } else {
@@ -122,8 +130,8 @@ std::string ByteDisplay::EndSequence(const TextScreen& screen, bool fresh_line) 
       out += "\r\n";
     }
   }
-  out += ColoursSequence(screen.Foreground(), screen.Background(), terminal_.Glyphs(),
-                         abilities_.Monochrome);
+  out += ColoursSequence(screen.Foreground(), screen.Background(), kind_.Glyphs,
+                         kind_.Abilities.Monochrome);
   return out;
 }
 

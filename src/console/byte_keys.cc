@@ -4,11 +4,16 @@
 
 namespace zelkora {
 
-ByteKeys::ByteKeys(Terminal& terminal) : terminal_(terminal), decoder_(terminal.Glyphs()) {}
+ByteKeys::ByteKeys(ByteStream& stream, const ByteTerminalKind& kind, CursorShapeExchange& shape)
+    : stream_(stream), kind_(kind), shape_(shape), decoder_(kind.Glyphs) {}
 
 ReadResult ByteKeys::Read(std::vector<KeyPress>& keys, int timeout_ms) {
+  if (!answers_awaited_ && shape_.Asked()) {
+    answers_awaited_ = true;
+    decoder_.AwaitAnswers();
+  }
   bytes_.clear();
-  ReadResult result = terminal_.Read(bytes_, timeout_ms);
+  ReadResult result = stream_.Read(bytes_, timeout_ms);
   for (char byte : bytes_) decoder_.Feed(static_cast<std::uint8_t>(byte));
   Drain(keys);
   return result;
@@ -21,24 +26,12 @@ void ByteKeys::Finish(std::vector<KeyPress>& keys) {
 
 void ByteKeys::Discard() {
   decoder_.Reset();
-  terminal_.DiscardInput();
+  stream_.DiscardInput();
 }
 
 void ByteKeys::Drain(std::vector<KeyPress>& keys) {
   while (std::optional<KeyPress> key = decoder_.Next()) keys.push_back(*key);
-  while (std::optional<TerminalAnswer> answer = decoder_.NextAnswer()) {
-    switch (answer->Answered) {
-      case TerminalAnswer::Kind::Shape:
-        terminal_.CursorShapeAnswered(answer->Shape);
-        break;
-      case TerminalAnswer::Kind::NoShape:
-        terminal_.CursorShapeAnswered(std::nullopt);
-        break;
-      case TerminalAnswer::Kind::Attributes:
-        terminal_.AttributesAnswered();
-        break;
-    }
-  }
+  while (std::optional<TerminalAnswer> answer = decoder_.NextAnswer()) shape_.Answered(*answer);
 }
 
 }  // namespace zelkora

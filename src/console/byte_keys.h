@@ -1,6 +1,7 @@
 // The keys of a byte stream: the terminal's bytes through the byte decoder. A lone Esc is
 // told from the start of a sequence by a short wait for its next byte
-// (Terminal::EscapeWaitMs).
+// (ByteTerminalKind::EscapeWaitMs). The answers to the cursor shape's question are taken
+// from among the keys once it went out, and handed to the exchange.
 #ifndef ZELKORA_CONSOLE_BYTE_KEYS_H_
 #define ZELKORA_CONSOLE_BYTE_KEYS_H_
 
@@ -8,26 +9,28 @@
 #include <vector>
 
 #include "cells/key_decoder.h"
+#include "console/byte_stream.h"
 #include "console/key_source.h"
-#include "console/terminal.h"
 
 namespace zelkora {
 
 class ByteKeys final : public KeySource {
  public:
-  explicit ByteKeys(Terminal& terminal);
+  ByteKeys(ByteStream& stream, const ByteTerminalKind& kind, CursorShapeExchange& shape);
 
   ReadResult Read(std::vector<KeyPress>& keys, int timeout_ms) override;
   bool Pending() const override { return decoder_.Pending(); }
-  int PendingWaitMs() const override { return terminal_.EscapeWaitMs(); }
+  int PendingWaitMs() const override { return kind_.EscapeWaitMs; }
   void Finish(std::vector<KeyPress>& keys) override;
   void Discard() override;
-  void AwaitAnswers() override { decoder_.AwaitAnswers(); }
 
  private:
   void Drain(std::vector<KeyPress>& keys);
 
-  Terminal& terminal_;
+  ByteStream& stream_;
+  const ByteTerminalKind& kind_;
+  CursorShapeExchange& shape_;
+  bool answers_awaited_ = false;  // the decoder knows of the question
   KeyDecoder decoder_;
   std::string bytes_;  // of one read
 };

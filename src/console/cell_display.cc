@@ -4,8 +4,8 @@
 
 namespace zelkora {
 
-bool CellDisplay::Show(const DisplayFrame& frame) {
-  if (frame.Screen.TakenOver()) {
+void CellDisplay::Show(const DisplayFrame& frame) {
+  if (frame.Started) {
     if (TooSmall(frame.Window)) {
       PaintNoticeOf(frame);
     } else {
@@ -13,8 +13,16 @@ bool CellDisplay::Show(const DisplayFrame& frame) {
       Paint(PaintChanges(frame.Screen, painted_, VisibleRows(frame.Window.Rows)));
     }
   }
-  if (frame.Bells > 0) terminal_.Write(std::string(static_cast<std::size_t>(frame.Bells), '\a'));
-  return false;
+  if (frame.Bells > 0) WriteText(std::string(static_cast<std::size_t>(frame.Bells), '\a'));
+}
+
+void CellDisplay::WritePlain(std::string_view text) {
+  std::string console_text;
+  for (char c : text) {
+    if (c == '\n') console_text += '\r';
+    console_text += c;
+  }
+  WriteText(console_text);
 }
 
 void CellDisplay::Forget() {

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zelkora {
 
@@ -12,11 +13,9 @@ Console::Console(Terminal& terminal)
 
 void Console::Flush() {
   if (terminal_.TakeRepaint()) display_->Forget();
-  const TerminalSize size = Screen.TakenOver() ? terminal_.Size() : TerminalSize{};
-  too_small_ = Screen.TakenOver() && TooSmall(size);
-  if (display_->Show(DisplayFrame{Screen, size, Screen.TakeBells(), end_text_})) {
-    keyboard_.AwaitAnswers();
-  }
+  const TerminalSize size = ScreenStarted() ? terminal_.Size() : TerminalSize{};
+  too_small_ = ScreenStarted() && TooSmall(size);
+  display_->Show(DisplayFrame{Screen, ScreenStarted(), size, Screen.TakeBells(), end_text_});
 }
 
 void Console::Repaint() {
@@ -86,8 +85,8 @@ bool Console::TakeBreak() {
 }
 
 void Console::PlainText(std::string_view text) {
-  if (!Screen.TakenOver()) {
-    terminal_.Write(text);
+  if (!ScreenStarted()) {
+    display_->WritePlain(text);
     return;
   }
   for (char c : text) Screen.PutPlain(static_cast<std::uint8_t>(c));
@@ -95,16 +94,23 @@ void Console::PlainText(std::string_view text) {
 }
 
 void Console::PlainLineEnd() {
-  if (!Screen.TakenOver()) {
-    terminal_.Write(terminal_.OutputIsTerminal() ? "\r\n" : "\n");
+  if (!ScreenStarted()) {
+    display_->WritePlain("\n");
     return;
   }
   Screen.LineEnd();
   end_text_.AddLineEnd();
 }
 
-std::string Console::EndSequence(bool fresh_line) const {
-  return display_->EndSequence(Screen, fresh_line);
+void Console::PlainLineAfterScreen(std::string_view line) {
+  std::string text = "\n";
+  text += line;
+  text += '\n';
+  display_->WritePlain(text);
+}
+
+void Console::WriteEnd(bool fresh_line) {
+  if (ScreenStarted()) display_->WriteEnd(Screen, fresh_line);
 }
 
 bool Console::WaitMore() {

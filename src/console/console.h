@@ -28,6 +28,10 @@ class Console {
 
   TextScreen Screen;
 
+  // The terminal's screen shows the cell model: from the first clear of the screen on.
+  // Before it, plain text goes straight to the terminal's own cursor and no frame is sent.
+  bool ScreenStarted() const { return Screen.WasCleared(); }
+
   // Sends the terminal the cells, bells and cursor that changed since the last flush. The
   // first frame, and the first after a resize, clears the whole window first when it is
   // larger than the screen, so that nothing of the shell's text is left beside it.
@@ -54,18 +58,22 @@ class Console {
   bool TakeBreak();
 
   // Plain console text of an end (reports, "*Break*", the key wait): into the cells at the
-  // cursor, keeping their colours, once the screen is taken over, and shown below the
-  // notice while the window is too small; before that, straight to the terminal's own
-  // cursor. PlainLineEnd is its line end.
+  // cursor, keeping their colours, once the screen started, and shown below the
+  // notice while the window is too small; before that, through the display straight to
+  // the terminal's own cursor. PlainLineEnd is its line end.
   void PlainText(std::string_view text);
   void PlainLineEnd();
-  // What the process leaves behind: the cursor where the model has it (or on a clean line
-  // below the notice) and the model's colours in force; nothing before the takeover.
+  // A line of its own after the screen's bytes as they stand, in one write: for an output
+  // that cannot read cells (a log or a pipe).
+  void PlainLineAfterScreen(std::string_view line);
+  // Writes what the process leaves behind: the cursor where the model has it (or on a clean
+  // line below the notice) and the model's colours in force; nothing before the takeover.
   // fresh_line (an end by a signal, whose shell prints a message): the cursor at column 1
   // of the row below the model's cursor instead, the screen scrolled up a row on the last.
-  std::string EndSequence(bool fresh_line = false) const;
+  void WriteEnd(bool fresh_line = false);
 
-  Terminal& Io() { return terminal_; }
+  // The terminal device the console runs on.
+  Terminal& Device() { return terminal_; }
 
  private:
   // Waits for more input, then flushes (a resize may have woken it). False at the end.

@@ -16,7 +16,7 @@ class KeySource {
   virtual ~KeySource() = default;
 
   // Waits up to timeout_ms (-1: no limit) for input and appends the keys it completes
-  // (Key::Modifier for Shift, Ctrl or Alt pressed alone). Bytes: input came, whether it
+  // (Key::Modifier for Shift, Ctrl or Alt pressed alone). Input: input came, whether it
   // completed a key or not.
   virtual ReadResult Read(std::vector<KeyPress>& keys, int timeout_ms) = 0;
   // A key begun and not finished: an Esc that may start a sequence.
@@ -27,9 +27,6 @@ class KeySource {
   virtual void Finish(std::vector<KeyPress>& keys) { (void)keys; }
   // Drops a pending key and the type-ahead that the system still holds.
   virtual void Discard() = 0;
-  // The terminal was asked for its cursor shape: its answers are taken from among the keys
-  // and handed to the terminal.
-  virtual void AwaitAnswers() {}
 };
 
 }  // namespace zelkora

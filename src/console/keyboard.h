@@ -43,9 +43,6 @@ class Keyboard {
   void Clear();
   // The input has ended and every key before the end has been queued.
   bool AtEnd() const { return at_end_; }
-  // The terminal was asked for its cursor shape: its answers are taken from among the keys
-  // and handed to the terminal.
-  void AwaitAnswers() { source_.AwaitAnswers(); }
 
  private:
   // One read of the source; the keys it completes go to the queue.

@@ -16,25 +16,25 @@ constexpr std::string_view KeyWaitText = "Hit any key to return to system";
 constexpr int KeyWaitPauseMs = 300;
 
 [[noreturn]] void CloseDown(Console& console, int status, bool key_wait) {
-  Terminal& io = console.Io();
-  if (key_wait && io.InputIsTerminal() && io.OutputIsTerminal()) {
+  Terminal& device = console.Device();
+  if (key_wait && device.InputIsTerminal() && device.OutputIsTerminal()) {
     console.PlainLineEnd();
     console.PlainText(KeyWaitText);
     console.Flush();
-    io.Pause(KeyWaitPauseMs);
+    device.Pause(KeyWaitPauseMs);
     // Only a key pressed after the wait began ends it; the end of input ends it too.
     console.DiscardKeys();
     console.ReadAnyKey();  // the wait is plain text: it works at any window size
     console.DiscardKeys();
     console.PlainLineEnd();
   }
-  if (console.Screen.TakenOver()) {
+  if (console.ScreenStarted()) {
     if (console.Screen.KeyLineOn()) console.Screen.ToggleKeyLine();
     // The terminal's own restore shows the cursor in its default shape.
     console.Screen.Cursor = CursorShape::Hidden;
     console.Flush();
     // The shell goes on at the model's cursor, in the model's colours in force.
-    io.Write(console.EndSequence());
+    console.WriteEnd();
   }
   throw ProgramExit{status};
 }
@@ -43,20 +43,18 @@ constexpr int KeyWaitPauseMs = 300;
 
 void EndProgram(Console& console) {
   // It always follows a clear of the screen: in a larger window, clear all of the window.
-  TerminalSize size = console.Io().Size();
-  if (console.Screen.TakenOver() && (size.Rows > ScreenRows || size.Columns > ScreenColumns))
-    console.Repaint();
-  CloseDown(console, 0, false);
+  if (console.ScreenStarted() && LargerThanScreen(console.Device().Size())) console.Repaint();
+  CloseDown(console, ExitDone, false);
 }
 
 void ReportFailure(Console& console, const Failure& failure) {
   std::string line = FailureReportLine(failure);
-  Terminal& io = console.Io();
-  if (console.Screen.TakenOver() && !io.OutputIsTerminal()) {
+  Terminal& device = console.Device();
+  if (console.ScreenStarted() && !device.OutputIsTerminal()) {
     // A log or a pipe cannot read cells, and the cells' bytes need not hold the line whole:
     // it gets the line once, as a line of its own, after the screen as it stands.
     console.Flush();
-    io.Write("\n" + line + "\n");
+    console.PlainLineAfterScreen(line);
   } else {
     console.PlainLineEnd();
     console.PlainText(line);
@@ -64,14 +62,14 @@ void ReportFailure(Console& console, const Failure& failure) {
     console.Flush();
   }
   // With standard output in a file (`> /dev/null` too), standard error still tells.
-  if (!io.OutputIsTerminal()) io.WriteErrorLine(line);
-  CloseDown(console, 255, true);
+  if (!device.OutputIsTerminal()) device.WriteErrorLine(line);
+  CloseDown(console, ExitErrorStop, true);
 }
 
 void BreakStop(Console& console) {
   console.DiscardKeys();
   console.PlainText("*Break*");
-  CloseDown(console, 0, true);
+  CloseDown(console, ExitDone, true);
 }
 
 }  // namespace zelkora

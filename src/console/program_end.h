@@ -5,13 +5,14 @@
 #define ZELKORA_CONSOLE_PROGRAM_END_H_
 
 #include "cells/failure.h"
+#include "console/exit_status.h"
 
 namespace zelkora {
 
 class Console;
 
 struct ProgramExit {
-  int Status;  // 0 after EndProgram and BreakStop, 255 after ErrorStop
+  int Status;  // ExitDone after EndProgram and BreakStop, ExitErrorStop after ErrorStop
 };
 
 // The normal end: closing down, status 0.

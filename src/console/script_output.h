@@ -1,8 +1,9 @@
 // A script's lines (--show) onto standard output, in the terms of what reads them there, so
-// that what is shown reads back as typed text does. The backend chosen at build time
-// writes them: on POSIX the bytes as they are; on Windows to a console as Unicode
-// (WriteConsoleW), exact, and redirected in the console's output code page (the OEM code
-// page without a console) with CR LF, which is what cmd's for /f and a saved file give back.
+// that what is shown reads back as typed text does. The backend chosen at build time writes
+// them (WriteScriptLines, platform/backends.h): on POSIX the bytes as they are; on Windows
+// to a console as Unicode (WriteConsoleW), exact, and redirected in the console's output
+// code page (the OEM code page without a console) with CR LF, which is what cmd's for /f
+// and a saved file give back.
 #ifndef ZELKORA_CONSOLE_SCRIPT_OUTPUT_H_
 #define ZELKORA_CONSOLE_SCRIPT_OUTPUT_H_
 
@@ -25,9 +26,6 @@ struct ScriptOutput {
   int Error = 0;
   std::optional<UnwritableLine> Unwritable;
 };
-
-// `lines`: UTF-8, each ended by LF.
-ScriptOutput WriteScriptLines(std::string_view lines);
 
 // The lines in code page 437, each ended by CR LF: every character its code, as VELTRANE.INI
 // holds it. Unwritable names the first line with a character that page lacks.

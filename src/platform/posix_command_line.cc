@@ -1,6 +1,7 @@
 // POSIX hands the words over as bytes; they are read as typed keys are.
 #include <cstdlib>
 
+#include "platform/backends.h"
 #include "platform/terminal_environment.h"
 #include "settings/command_tail.h"
 

@@ -1,4 +1,4 @@
-#include "settings/file_system.h"
+#include "platform/backends.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

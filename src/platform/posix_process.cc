@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/backends.h"
 #include "platform/posix_ending_signals.h"
-#include "settings/process.h"
 
 namespace zelkora {
 namespace {

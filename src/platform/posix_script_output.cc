@@ -1,8 +1,9 @@
 // A script's lines on POSIX: the bytes as they are, in the charset the terminal chose.
 #include <cstdio>
 
-#include "console/output_errors.h"
 #include "console/script_output.h"
+#include "platform/backends.h"
+#include "platform/output_errors.h"
 
 namespace zelkora {
 

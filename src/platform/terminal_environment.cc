@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "console/exit_status.h"
+
 namespace zelkora {
 namespace {
 
@@ -57,7 +59,8 @@ TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
   if (charset_set) {
     std::optional<Charset> named = CharsetNamed(zelkora_charset);
     if (!named) {
-      choice.Refusal = TerminalRefusal{2, "zelkora: ZELKORA_CHARSET must be utf8, cp437 or ascii"};
+      choice.Refusal =
+          TerminalRefusal{ExitUsage, "zelkora: ZELKORA_CHARSET must be utf8, cp437 or ascii"};
       return choice;
     }
     choice.Glyphs = *named;
@@ -67,11 +70,11 @@ TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
   if (!output_is_terminal) return choice;
   if (!Empty(term) && std::string_view(term) == "dumb") {
     choice.Refusal =
-        TerminalRefusal{1, "zelkora: TERM=dumb: this terminal cannot show the screens"};
+        TerminalRefusal{ExitFailed, "zelkora: TERM=dumb: this terminal cannot show the screens"};
   } else if (Empty(term) && !charset_set) {
     choice.Refusal = TerminalRefusal{
-        1, std::string("zelkora: TERM is ") + (term == nullptr ? "not set" : "empty") +
-               ": the screens cannot be shown (or set ZELKORA_CHARSET)"};
+        ExitFailed, std::string("zelkora: TERM is ") + (term == nullptr ? "not set" : "empty") +
+                        ": the screens cannot be shown (or set ZELKORA_CHARSET)"};
   }
   return choice;
 }

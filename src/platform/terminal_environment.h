@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cells/charset.h"
+#include "console/byte_stream.h"
 #include "console/terminal.h"
 
 namespace zelkora {

@@ -3,6 +3,7 @@
 // the rest of the line. So the words come from the UTF-16 line itself.
 #include <windows.h>
 
+#include "platform/backends.h"
 #include "settings/command_tail.h"
 #include "settings/quoted_words.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cells/utf16.h"
+#include "platform/backends.h"
 #include "platform/windows_error_codes.h"
 #include "platform/windows_long_path.h"
 #include "settings/file_system.h"

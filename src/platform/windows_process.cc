@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/backends.h"
 #include "platform/windows_save_wait.h"
-#include "settings/process.h"
 
 namespace zelkora {
 namespace {

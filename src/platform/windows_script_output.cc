@@ -9,6 +9,7 @@
 
 #include "cells/utf16.h"
 #include "console/script_output.h"
+#include "platform/backends.h"
 #include "platform/windows_error_codes.h"
 
 namespace zelkora {

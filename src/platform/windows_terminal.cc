@@ -16,10 +16,15 @@
 #include "cells/cp437.h"
 #include "cells/cursor_bytes.h"
 #include "cells/key_records.h"
+#include "cells/mode_bytes.h"
 #include "cells/text_screen.h"
+#include "console/byte_display.h"
+#include "console/byte_keys.h"
+#include "console/byte_stream.h"
 #include "console/cell_display.h"
 #include "console/key_source.h"
 #include "console/terminal.h"
+#include "platform/backends.h"
 #include "platform/windows_save_wait.h"
 
 namespace zelkora {
@@ -86,7 +91,8 @@ bool TakeWake() {
   return true;
 }
 
-class WindowsTerminal final : public Terminal {
+// The device, and the byte stream of a redirected input or output.
+class WindowsTerminal final : public Terminal, public ByteStream {
  public:
   WindowsTerminal() {
     in_ = GetStdHandle(STD_INPUT_HANDLE);
@@ -97,6 +103,9 @@ class WindowsTerminal final : public Terminal {
     output_console_ =
         out_ != nullptr && out_ != INVALID_HANDLE_VALUE && GetConsoleMode(out_, &mode);
     if (output_console_) ReadWindow(window_);
+    // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
+    kind_.Glyphs = Charset::Utf8;
+    kind_.OutputIsTerminal = output_console_;
   }
 
   void Start() override {
@@ -129,8 +138,8 @@ class WindowsTerminal final : public Terminal {
     } else if (wrote_sequences_) {
       // A redirected screen ends as the POSIX build's does, so that the two byte streams
       // are the same: the cursor's normal shape, the cursor shown, autowrap on.
-      std::string end(shape_changed_ ? CursorNormalBytes(Abilities()) : std::string_view());
-      end += "\x1b[?25h\x1b[?7h";
+      std::string end(shape_.Changed ? CursorNormalBytes(kind_.Abilities) : std::string_view());
+      end.append(ModeUndoBytes.data(), ModeUndoBytes.size());
       Write(end);
     }
   }
@@ -138,7 +147,7 @@ class WindowsTerminal final : public Terminal {
   void Write(std::string_view bytes) override {
     if (bytes.empty()) return;
     if (!output_console_) {
-      if (bytes.find('\x1b') != std::string_view::npos) wrote_sequences_ = true;
+      if (bytes.find(SequenceByte) != std::string_view::npos) wrote_sequences_ = true;
       while (!bytes.empty()) {
         DWORD written = 0;
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
@@ -175,7 +184,6 @@ class WindowsTerminal final : public Terminal {
 
   ReadResult Read(std::string& out, int timeout_ms) override {
     if (at_end_) return ReadResult::Ended;
-    if (input_console_) return ReadResult::Idle;  // its keys come through ReadKeys
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
       if (TakeWake()) return ReadResult::Idle;
@@ -212,7 +220,7 @@ class WindowsTerminal final : public Terminal {
         bool resized = false;
         if (!TakeRecords(keys, resized)) return End();
         if (resized || (output_console_ && CheckWindow())) repaint_ = true;
-        if (!keys.empty()) return ReadResult::Bytes;
+        if (!keys.empty()) return ReadResult::Input;
         if (repaint_) return ReadResult::Idle;
       } else if (woke == WAIT_TIMEOUT) {
         if (output_console_ && CheckWindow()) return ReadResult::Idle;
@@ -236,10 +244,7 @@ class WindowsTerminal final : public Terminal {
     return {window_.Bottom - window_.Top + 1, window_.Right - window_.Left + 1};
   }
 
-  // Only a redirected output sees glyphs as bytes: UTF-8, whatever the environment says.
-  Charset Glyphs() const override { return Charset::Utf8; }
-
-  void ShapeChanged() override { shape_changed_ = true; }
+  Charset CharsetInUse() const override { return kind_.Glyphs; }
 
   bool TakeBreak() override { return InterlockedExchange(&break_flag, 0) != 0; }
 
@@ -346,7 +351,7 @@ class WindowsTerminal final : public Terminal {
     DWORD got = 0;
     if (!ReadFile(in_, buffer, std::min(size, ReadChunk), &got, nullptr) || got == 0) return End();
     out.append(buffer, got);
-    return ReadResult::Bytes;
+    return ReadResult::Input;
   }
 
   ReadResult End() {
@@ -362,7 +367,6 @@ class WindowsTerminal final : public Terminal {
   bool at_end_ = false;
   int write_error_ = 0;
   bool wrote_sequences_ = false;  // to redirected output
-  bool shape_changed_ = false;
   bool repaint_ = false;
   SMALL_RECT window_{0, 0, 79, 24};
   bool input_mode_saved_ = false;
@@ -371,16 +375,23 @@ class WindowsTerminal final : public Terminal {
   DWORD saved_output_mode_ = 0;
   bool cursor_saved_ = false;
   CONSOLE_CURSOR_INFO saved_cursor_{25, TRUE};
+  ByteTerminalKind kind_;
+  // Nothing is asked: a redirected screen has no answers to give.
+  struct ShapeExchange final : CursorShapeExchange {
+    void ShapeChanged() override { Changed = true; }
+    bool Changed = false;  // the end gives the normal shape back
+  } shape_;
 };
 
-// A console of cells shows the model as cells; bytes written still go to it as plain text
-// (bells, a report before the screen is taken over).
+// A console of cells shows the model as cells; plain text still goes to it as text (bells,
+// a report before the screen started).
 class WindowsCells final : public CellDisplay {
  public:
-  explicit WindowsCells(WindowsTerminal& terminal) : CellDisplay(terminal), console_(terminal) {}
+  explicit WindowsCells(WindowsTerminal& terminal) : console_(terminal) {}
 
  protected:
   void Paint(const ConsolePaint& paint) override { console_.Paint(paint); }
+  void WriteText(std::string_view text) override { console_.Write(text); }
 
  private:
   WindowsTerminal& console_;
@@ -400,12 +411,12 @@ class WindowsKeys final : public KeySource {
 };
 
 std::unique_ptr<Display> WindowsTerminal::MakeDisplay() {
-  if (!output_console_) return Terminal::MakeDisplay();
+  if (!output_console_) return std::make_unique<ByteDisplay>(*this, kind_, shape_);
   return std::make_unique<WindowsCells>(*this);
 }
 
 std::unique_ptr<KeySource> WindowsTerminal::MakeKeySource() {
-  if (!input_console_) return Terminal::MakeKeySource();
+  if (!input_console_) return std::make_unique<ByteKeys>(*this, kind_, shape_);
   return std::make_unique<WindowsKeys>(*this);
 }
 

@@ -1,7 +1,5 @@
 #include "program/run_setup.h"
 
-#include <new>
-
 #include "cells/colours.h"
 #include "console/console.h"
 #include "console/program_end.h"
@@ -21,12 +19,13 @@ namespace {
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
 [[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
-                              Process& process, const Coordinator& coordinator) {
+                              Process& process,
+                              const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
   // A hub directory with a Ctrl-Z, or with a double quote beside a comma or line end, has
-  // no writing on line 6 that reads back: refuse the tail before anything is read or drawn.
+  // no writing on its line that reads back: refuse the tail before anything is read or drawn.
   if (!CanBeWritten(HubDirectory(state.CommandTail, state.HubMode))) {
     ErrorStop(IllegalFunctionCall);
   }
@@ -37,15 +36,15 @@ namespace {
 
   SettingsFrame(state, console);
   if (state.HubMode) {
-    state.SettingsLines[1] = HubNetworkId;
+    state.SettingsLines[NetworkIdLine] = HubNetworkId;
   } else {
-    PromptCycle(state, console, NodeIdPrompt, 1);
+    PromptCycle(state, console, NodeIdPrompt);
   }
-  state.SettingsLines[2] = RoleFor(state.HubMode);
-  PromptCycle(state, console, InboundDirPrompt, 3);
-  PromptCycle(state, console, OutboundDirPrompt, 4);
-  PromptCycle(state, console, LogDirPrompt, 5);
-  state.SettingsLines[6] = HubDirectory(state.CommandTail, state.HubMode);
+  state.SettingsLines[RoleLine] = RoleFor(state.HubMode);
+  PromptCycle(state, console, InboundDirPrompt);
+  PromptCycle(state, console, OutboundDirPrompt);
+  PromptCycle(state, console, LogDirPrompt);
+  state.SettingsLines[HubDirectoryLine] = HubDirectory(state.CommandTail, state.HubMode);
 
   // Finishing with no door selected brings the screen straight back.
   do {
@@ -61,15 +60,13 @@ namespace {
 
 }  // namespace
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files, Process& process,
-              const Coordinator& coordinator) {
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+              Process& process, const Coordinator& coordinator) {
   try {
     RunSequence(command_line, console, files, process, coordinator);
-  } catch (const Failure& failure) {
-    ReportFailure(console, failure);
-  } catch (const std::bad_alloc&) {
-    // The place is the driver's: where the allocation failed is not known.
-    ReportFailure(console, Failure{OutOfMemory, SourceLocation::current()});
+  } catch (...) {
+    // A failure or memory running out is reported; the run's own ends go on to main.
+    ReportFailure(console, CaughtFailure());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
 #include "settings/settings_format.h"
+#include "settings/settings_lines.h"
 #include "settings/settings_reader.h"
 
 namespace zelkora {
@@ -36,97 +38,37 @@ std::string CauseName(char cause) {
   }
 }
 
-// What the bytes hold besides the values: found in one pass over the whole file.
-class ByteFacts {
- public:
-  // `values_end`: where the 33rd value's reading stopped, once known (it is by the time the
-  // piece that holds it is taken).
-  void Take(std::string_view bytes, std::optional<std::uint64_t> values_end) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const char c = bytes[i];
-      if (c == Nul) {  // a run at once: a file may hold little else
-        const char* const from = bytes.data() + i;
-        const std::size_t run =
-            static_cast<std::size_t>(PastNuls(from, bytes.data() + bytes.size()) - from);
-        TakeNuls(run, values_end);
-        i += run - 1;
-        continue;
-      }
-      const std::uint64_t line = lines_.Line();
-      if (!data_ended_) {
-        if (c == EndOfData) {
-          data_ended_ = true;
-          end_of_data_ = offset_;
-          end_of_data_line_ = line;
-        } else {
-          if (c == Nul && nul_line_ == NoLine) nul_line_ = line;
-          if (c == Lf && !lines_.AfterCr() && lone_lf_line_ == NoLine) lone_lf_line_ = line;
-          if (values_end && offset_ >= *values_end && follows_line_ == NoLine) {
-            // The LF of the 33rd value's CR LF is part of its line end.
-            if (!(offset_ == *values_end && c == Lf && lines_.AfterCr())) follows_line_ = line;
-          }
-          last_data_line_ = line;
-          data_size_ = offset_ + 1;
-          ends_with_crlf_ = c == Lf && lines_.AfterCr();
-        }
-      }
-      lines_.Count(std::string_view(&c, 1));
-      ++offset_;
-    }
-  }
+// What the reader dropped or stopped at, in the order a line's findings are listed.
+constexpr struct {
+  ReaderFinding Finding;
+  std::string_view Text;
+} DropTexts[] = {
+    {ReaderFinding::Nul, "a NUL byte (the reader drops it)"},
+    {ReaderFinding::LoneLf,
+     "a line ends in LF alone, not CR LF (the reader takes such lines as one)"},
+    {ReaderFinding::AfterValues, "data after the 33rd value (the next save drops it)"},
+    {ReaderFinding::AfterEndOfData,
+     "a byte 26 before the end of the file (the reader stops there)"},
+    {ReaderFinding::OpenLastLine, "the last line does not end in CR LF"},
+};
 
-  // `count` NUL bytes next, as Take would take them one by one.
-  void TakeNuls(std::uint64_t count, std::optional<std::uint64_t> values_end) {
-    if (count == 0) return;
-    if (!data_ended_) {
-      const std::uint64_t line = lines_.Line();
-      if (nul_line_ == NoLine) nul_line_ = line;
-      if (values_end && offset_ + count > *values_end && follows_line_ == NoLine) {
-        follows_line_ = line;
-      }
-      last_data_line_ = line;
-      data_size_ = offset_ + count;
-      ends_with_crlf_ = false;
+// Keeps the line of each finding the reader reports.
+class Drops : public ReaderReporter {
+ public:
+  void Found(ReaderFinding finding, std::uint64_t line) override {
+    for (std::size_t i = 0; i < std::size(DropTexts); ++i) {
+      if (DropTexts[i].Finding == finding) lines_[i] = line;
     }
-    lines_.Count(std::string_view("", 1));
-    offset_ += count;
   }
 
   void Report(std::vector<Finding>& findings) const {
-    if (nul_line_ != NoLine) findings.push_back({nul_line_, "a NUL byte (the reader drops it)"});
-    if (lone_lf_line_ != NoLine) {
-      findings.push_back({lone_lf_line_,
-                          "a line ends in LF alone, not CR LF (the reader takes "
-                          "such lines as one)"});
-    }
-    if (follows_line_ != NoLine) {
-      findings.push_back({follows_line_, "data after the 33rd value (the next save drops it)"});
-    }
-    if (data_ended_ && end_of_data_ + 1 != offset_) {
-      findings.push_back({end_of_data_line_,
-                          "a byte 26 before the end of the file (the reader "
-                          "stops there)"});
-    }
-    if (data_size_ > 0 && !ends_with_crlf_) {
-      findings.push_back({last_data_line_, "the last line does not end in CR LF"});
+    for (std::size_t i = 0; i < std::size(DropTexts); ++i) {
+      if (lines_[i] != NoLine) findings.push_back({lines_[i], std::string(DropTexts[i].Text)});
     }
   }
 
-  // The physical line of the data's last byte (1 when there is none).
-  std::uint64_t LastDataLine() const { return last_data_line_; }
-
  private:
-  PhysicalLines lines_;
-  std::uint64_t offset_ = 0;
-  bool data_ended_ = false;  // a byte 26 was met
-  std::uint64_t end_of_data_ = 0;
-  std::uint64_t end_of_data_line_ = NoLine;
-  std::uint64_t nul_line_ = NoLine;
-  std::uint64_t lone_lf_line_ = NoLine;
-  std::uint64_t follows_line_ = NoLine;
-  std::uint64_t last_data_line_ = 1;
-  std::uint64_t data_size_ = 0;
-  bool ends_with_crlf_ = false;
+  std::uint64_t lines_[std::size(DropTexts)] = {};
 };
 
 bool IsDirectory(std::string_view value) {
@@ -139,69 +81,61 @@ void CheckValues(const SettingsImage& lines, const SettingsSizes& start_lines,
   auto report = [&](int line, const std::string& text) {
     findings.push_back({start_lines[static_cast<std::size_t>(line - 1)], text});
   };
-  if (lines[1].empty()) report(1, "network-id is empty");
-  const bool hub = lines[2] == HubRole;
-  if (!hub && lines[2] != NodeRole) report(2, "role is neither NODE nor HUB");
-  for (int line = 3; line <= 5; ++line) {
-    if (lines[line].empty()) {
-      report(line, SettingName(line) + " is empty");
-    } else if (!IsDirectory(lines[line])) {
-      report(line, SettingName(line) + " does not end in a backslash");
+  if (lines[NetworkIdLine].empty()) report(NetworkIdLine, "network-id is empty");
+  const bool hub = lines[RoleLine] == HubRole;
+  if (!hub && lines[RoleLine] != NodeRole) report(RoleLine, "role is neither NODE nor HUB");
+  for (const SettingsLineRow& row : SettingsLineTable) {
+    if (row.Kind != SettingKind::Directory) continue;
+    if (lines[row.Line].empty()) {
+      report(row.Line, std::string(row.Name) + " is empty");
+    } else if (!IsDirectory(lines[row.Line])) {
+      report(row.Line, std::string(row.Name) + " does not end in a backslash");
     }
   }
-  const std::string& hub_directory = lines[6];
-  if (!hub && !hub_directory.empty()) report(6, "hub-directory is set on a node");
+  const std::string& hub_directory = lines[HubDirectoryLine];
+  if (!hub && !hub_directory.empty()) report(HubDirectoryLine, "hub-directory is set on a node");
   if (hub) {
-    // A hub run's tail is longer than 3 characters, and a backslash ends it.
+    // A hub run's tail makes a hub run by its length, and a backslash ends it: the line, the
+    // tail with that backslash, is as long as the tail would have to be.
     if (hub_directory.empty()) {
-      report(6, "hub-directory is empty on a hub");
-    } else if (hub_directory.size() < 4 || !IsDirectory(hub_directory)) {
-      report(6, "hub-directory is not a hub run's: more than 3 characters and a backslash");
+      report(HubDirectoryLine, "hub-directory is empty on a hub");
+    } else if (!HubModeFor(hub_directory) || !IsDirectory(hub_directory)) {
+      report(HubDirectoryLine,
+             "hub-directory is not a hub run's: more than 3 characters and a backslash");
     }
   }
   bool any_door = false;
   for (const CatalogueDoor& door : DoorCatalogue) {
-    const std::string& entry = lines[door.SettingsLine];
+    const std::string& entry = lines[door.SettingsLine()];
     if (entry.empty()) continue;
     any_door = true;
     const std::string code = std::string(door.Code) + "|";
     if (!entry.starts_with(code) || entry.find('|', code.size()) == std::string::npos ||
         !IsDirectory(entry)) {
-      report(door.SettingsLine,
-             SettingName(door.SettingsLine) + " is not " + code + "CFG|DIRECTORY\\");
+      report(door.SettingsLine(),
+             SettingName(door.SettingsLine()) + " is not " + code + "CFG|DIRECTORY\\");
     }
   }
-  if (!any_door) report(7, "no door takes part (a run keeps at least one)");
+  if (!any_door) report(FirstDoorLine, "no door takes part (a run keeps at least one)");
 }
 
 }  // namespace
 
 SettingsFindings CheckSettingsFile(FileSystem& files, Process& process) {
   SettingsReader reader;
-  ByteFacts facts;
-  bool reading = true;
-  std::optional<std::uint64_t> values_end;
+  Drops drops;
   SettingsScan scan;
-  scan.Begin = [&] {
+  scan.Begin = [&] {  // again from the start when the file changed while it was read
     reader = SettingsReader();
-    reader.TrackLines();
-    facts = ByteFacts();
-    reading = true;
-    values_end.reset();
-  };
-  auto read = [&](auto feed) {
-    if (!reading) return;
-    reading = feed();
-    if (!reading && reader.ValuesRead() == SettingsLineCount) values_end = reader.BytesRead();
+    drops = Drops();
+    reader.ReportTo(drops);
   };
   scan.Take = [&](std::string_view bytes) {
-    read([&] { return reader.Feed(bytes); });
-    facts.Take(bytes, values_end);
+    reader.Feed(bytes);
     return true;  // every byte counts
   };
   scan.TakeNuls = [&](std::uint64_t count) {
-    read([&] { return reader.FeedNuls(count); });
-    facts.TakeNuls(count, values_end);
+    reader.FeedNuls(count);
     return true;
   };
   const bool found = ScanSettingsFile(files, process, scan);
@@ -214,14 +148,14 @@ SettingsFindings CheckSettingsFile(FileSystem& files, Process& process) {
                                          ": the values after it move to other settings lines"});
   }
   if (!values) {
-    findings.push_back({facts.LastDataLine(), "the data ends after " +
-                                                  std::to_string(reader.ValuesRead()) +
-                                                  " of 33 values (a run stops: Input past end of "
-                                                  "file)"});
+    findings.push_back({reader.LastLine(), "the data ends after " +
+                                               std::to_string(reader.ValuesRead()) + " of " +
+                                               std::to_string(SettingsLineCount) +
+                                               " values (a run stops: Input past end of file)"});
   } else {
     CheckValues(*values, reader.StartLines(), findings);
   }
-  facts.Report(findings);
+  drops.Report(findings);
   // By line, each line's findings in the order found (std::sort allocates nothing).
   std::vector<std::size_t> order(findings.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -1,6 +1,5 @@
 #include "program/settings_names.h"
 
-#include <array>
 #include <string_view>
 
 #include "cells/shown_text.h"
@@ -11,18 +10,29 @@
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
 #include "settings/settings_format.h"
+#include "settings/settings_lines.h"
 
 namespace zelkora {
 namespace {
 
-constexpr std::array<std::string_view, 6> NetworkNames = {
-    "network-id", "role", "inbound", "outbound", "log-directory", "hub-directory"};
-constexpr std::string_view DoorPrefix = "door.";
-constexpr int FirstDoorLine = 7;
+// The directory prompts, whose questions say which line each stores.
+constexpr const PromptQuestion* DirectoryQuestions[] = {&InboundDirQuestion, &OutboundDirQuestion,
+                                                        &LogDirQuestion};
 
-const PromptQuestion& DirectoryQuestion(int line) {
-  return line == 3 ? InboundDirQuestion : line == 4 ? OutboundDirQuestion : LogDirQuestion;
+constexpr const PromptQuestion* DirectoryQuestion(int line) {
+  for (const PromptQuestion* question : DirectoryQuestions) {
+    if (question->Line == line) return question;
+  }
+  return nullptr;
 }
+
+consteval bool EveryDirectoryHasItsPrompt() {
+  for (const SettingsLineRow& row : SettingsLineTable) {
+    if (row.Kind == SettingKind::Directory && DirectoryQuestion(row.Line) == nullptr) return false;
+  }
+  return true;
+}
+static_assert(EveryDirectoryHasItsPrompt());
 
 // What makes a value that the answer rules refused unreadable, in the prompts' order.
 std::string WhyRefused(std::string_view value) {
@@ -36,29 +46,25 @@ std::string WhyRefused(std::string_view value) {
 }
 
 const CatalogueDoor& DoorOfLine(int line) {
-  return DoorCatalogue[static_cast<std::size_t>(line - FirstDoorLine)];
+  return DoorCatalogue[static_cast<std::size_t>(SettingsRow(line).Door - 1)];
 }
 
 }  // namespace
 
 std::string SettingName(int line) {
-  if (line < FirstDoorLine) return std::string(NetworkNames.at(static_cast<std::size_t>(line - 1)));
-  return std::string(DoorPrefix) + std::to_string(DoorOfLine(line).Number);
+  return std::string(SettingsRow(line).Name);
 }
 
 std::optional<int> SettingLine(std::string_view name) {
-  for (int line = 1; line <= SettingsLineCount; ++line) {
-    if (SettingName(line) == name) return line;
-  }
-  return std::nullopt;
+  return FindSettingsLine(name);
 }
 
 std::string ShownSettings(const SettingsImage& lines, Charset charset) {
   std::string text;
-  for (int line = 1; line <= SettingsLineCount; ++line) {
-    text += SettingName(line);
+  for (const SettingsLineRow& row : SettingsLineTable) {
+    text += row.Name;
     text += '=';
-    text += ShownText(lines[line], charset);
+    text += ShownText(lines[row.Line], charset);
     text += '\n';
   }
   return text;
@@ -73,37 +79,35 @@ std::optional<SetRefusal> SettingsAssignments::Assign(std::string_view name,
   const std::string answer = UpperCase(value);
   auto refused = [&](std::string why) { return SetRefusal{std::string(name), std::move(why)}; };
 
-  switch (line) {
-    case 1: {
+  switch (SettingsRow(line).Kind) {
+    case SettingKind::NetworkId: {
       if (answer.empty()) return refused("the network ID cannot be empty");
       // So that a shown ID is taken back as it is.
       std::string_view id = answer;
       if (id.starts_with(NodeIdPrefix)) id.remove_prefix(NodeIdPrefix.size());
       std::optional<std::string> stored = StoredAnswer(NodeIdQuestion, id);
       if (!stored) return refused(WhyRefused(answer));
-      lines[1] = std::move(*stored);
-      lines[2] = NodeRole;
-      lines[6].clear();
+      lines[NetworkIdLine] = std::move(*stored);
+      lines[RoleLine] = NodeRole;
+      lines[HubDirectoryLine].clear();
       return std::nullopt;
     }
-    case 2:
+    case SettingKind::Role:
       if (answer != HubRole && answer != NodeRole) return refused("the role is NODE or HUB");
       role_ = answer;  // judged once all assignments are made
       return std::nullopt;
-    case 3:
-    case 4:
-    case 5: {
+    case SettingKind::Directory: {
       if (answer.empty()) return refused("a directory cannot be empty");
-      std::optional<std::string> stored = StoredAnswer(DirectoryQuestion(line), answer);
+      std::optional<std::string> stored = StoredAnswer(*DirectoryQuestion(line), answer);
       if (!stored) return refused(WhyRefused(answer));
       lines[line] = std::move(*stored);
       return std::nullopt;
     }
-    case 6: {
+    case SettingKind::HubDirectory: {
       const std::string tail = MakeCommandTail(value);
       if (tail.empty()) {  // a node again, keeping its network ID
-        lines[2] = NodeRole;
-        lines[6].clear();
+        lines[RoleLine] = NodeRole;
+        lines[HubDirectoryLine].clear();
         return std::nullopt;
       }
       if (!HubModeFor(tail)) {
@@ -113,14 +117,15 @@ std::optional<SetRefusal> SettingsAssignments::Assign(std::string_view name,
       if (!CanBeWritten(directory)) {
         return refused("code 26, or a double quote with a comma, cannot be stored");
       }
-      lines[1] = HubNetworkId;
-      lines[2] = HubRole;
-      lines[6] = std::move(directory);
+      lines[NetworkIdLine] = HubNetworkId;
+      lines[RoleLine] = HubRole;
+      lines[HubDirectoryLine] = std::move(directory);
       return std::nullopt;
     }
-    default:
+    case SettingKind::Door:
       return AssignDoor(line, answer);
   }
+  return std::nullopt;
 }
 
 std::optional<SetRefusal> SettingsAssignments::AssignDoor(int line, std::string_view value) {
@@ -147,7 +152,7 @@ std::optional<SetRefusal> SettingsAssignments::AssignDoor(int line, std::string_
   const DoorDetails stored_details = StoredDetails(cfg_file, directory);
   std::string entry = DoorLine(door, stored_details.CfgFileName, stored_details.DoorDirectory);
   // The door screen offers doors 25 to 27 only to a hub; a node keeps what it has.
-  if (!DoorOffered(door, state_.SettingsLines[2] == HubRole) && entry != stored) {
+  if (!DoorOffered(door, state_.SettingsLines[RoleLine] == HubRole) && entry != stored) {
     return refused("this door is offered only on a hub: set hub-directory before it");
   }
   stored = std::move(entry);
@@ -156,8 +161,8 @@ std::optional<SetRefusal> SettingsAssignments::AssignDoor(int line, std::string_
 
 std::optional<SetRefusal> SettingsAssignments::Finish() const {
   const SettingsImage& lines = state_.SettingsLines;
-  if (role_ && *role_ != lines[2]) {
-    const std::string role = lines[2].empty() ? std::string("empty") : lines[2];
+  if (role_ && *role_ != lines[RoleLine]) {
+    const std::string role = lines[RoleLine].empty() ? std::string("empty") : lines[RoleLine];
     return SetRefusal{"role", "the other settings leave the role " + role + ", not " + *role_};
   }
   if (!had_file_) {
@@ -167,8 +172,10 @@ std::optional<SetRefusal> SettingsAssignments::Finish() const {
       if (!missing.empty()) missing += ", ";
       missing += name;
     };
-    need(1, "network-id (or hub-directory)");
-    for (int line = 3; line <= 5; ++line) need(line, SettingName(line));
+    need(NetworkIdLine, "network-id (or hub-directory)");
+    for (const SettingsLineRow& row : SettingsLineTable) {
+      if (row.Kind == SettingKind::Directory) need(row.Line, row.Name);
+    }
     if (!missing.empty()) {
       return SetRefusal{"", "there is no VELTRANE.INI yet, and a new one needs " + missing};
     }

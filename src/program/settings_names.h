@@ -13,7 +13,7 @@
 
 namespace zelkora {
 
-// The name of settings line 1 to 33.
+// The name of settings line 1 to SettingsLineCount.
 std::string SettingName(int line);
 // The line a name stands for; nothing for no setting of that name.
 std::optional<int> SettingLine(std::string_view name);

@@ -1,9 +1,7 @@
 #include "program/settings_options.h"
 
 #include <cstdio>
-#include <new>
 #include <string_view>
-#include <vector>
 
 #include "cells/failure.h"
 #include "program/settings_check.h"
@@ -16,20 +14,10 @@
 namespace zelkora {
 namespace {
 
-constexpr std::string_view ShowOption = "--show";
-constexpr std::string_view CheckOption = "--check";
-constexpr std::string_view SetOption = "--set";
-constexpr int UsageStatus = 2;
-constexpr int StopStatus = 255;  // as a run's error stop
-
-OptionsResult UsageError(std::string why) {
-  return {UsageStatus, {}, "zelkora: " + why + "\n", true};
-}
-
 OptionsResult Refused(const SetRefusal& refusal) {
   std::string line = "zelkora: --set";
   line += refusal.Setting.empty() ? ": " : " " + refusal.Setting + ": ";
-  return {UsageStatus, {}, line + refusal.Why + "\n", false};
+  return {ExitUsage, {}, line + refusal.Why + "\n", false};
 }
 
 std::string WhyNoCodes(const CommandLineCodes& value) {
@@ -47,17 +35,17 @@ std::string WhyNoCodes(const CommandLineCodes& value) {
 OptionsResult Show(FileSystem& files, Process& process, Charset charset) {
   SetupState state;
   LoadSettings(state, files, process);
-  return {0, ShownSettings(state.SettingsLines, charset), {}, false};
+  return {ExitDone, ShownSettings(state.SettingsLines, charset), {}, false};
 }
 
 OptionsResult Check(FileSystem& files, Process& process) {
   const SettingsFindings findings = CheckSettingsFile(files, process);
   const bool clean = findings.FileFound && findings.Report.empty();
-  return {clean ? 0 : 1, findings.Report, {}, false};
+  return {clean ? ExitDone : ExitFailed, findings.Report, {}, false};
 }
 
 // `assignments`: the words after each --set, in order.
-OptionsResult Set(std::span<const std::string_view> assignments, Charset charset, FileSystem& files,
+OptionsResult Set(std::span<const std::string> assignments, Charset charset, FileSystem& files,
                   Process& process) {
   SetupState state;
   const bool had_file = LoadSettings(state, files, process);
@@ -77,47 +65,33 @@ OptionsResult Set(std::span<const std::string_view> assignments, Charset charset
   return {};
 }
 
-OptionsResult Run(std::span<const std::string> words, Charset charset, FileSystem& files,
+OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& files,
                   Process& process) {
-  const std::string_view first = words.front();
-  if (first == ShowOption || first == CheckOption) {
-    if (words.size() > 1) return UsageError(std::string(first) + " is given alone");
-    return first == ShowOption ? Show(files, process, charset) : Check(files, process);
+  switch (request.Action) {
+    case CommandAction::Show:
+      return Show(files, process, charset);
+    case CommandAction::Check:
+      return Check(files, process);
+    case CommandAction::Set:
+      return Set(request.Assignments, charset, files, process);
+    default:
+      return UsageError(request.Error);
   }
-  std::vector<std::string_view> assignments;
-  for (std::size_t i = 0; i < words.size(); i += 2) {
-    if (words[i] != SetOption) {
-      return UsageError("'" + words[i] +
-                        "' cannot go with these options: --show and --check are given alone, "
-                        "and only --set NAME=VALUE may be repeated");
-    }
-    if (i + 1 == words.size()) return UsageError("--set needs NAME=VALUE");
-    assignments.push_back(words[i + 1]);
-  }
-  return Set(assignments, charset, files, process);
 }
 
 }  // namespace
 
-bool NamesSettingsOption(std::span<const std::string> words) {
-  for (const std::string& word : words) {
-    if (word == ShowOption || word == CheckOption || word == SetOption) return true;
-  }
-  return false;
+OptionsResult UsageError(std::string_view why) {
+  return {ExitUsage, {}, "zelkora: " + std::string(why) + "\n", true};
 }
 
-OptionsResult RunSettingsOptions(std::span<const std::string> words, Charset charset,
+OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset,
                                  FileSystem& files, Process& process) {
   // A failure of the file stops the command as it stops a run, reported on standard error.
   try {
-    return Run(words, charset, files, process);
-  } catch (const Failure& failure) {
-    return {StopStatus, {}, FailureReportLine(failure) + "\n", false};
-  } catch (const std::bad_alloc&) {
-    return {StopStatus,
-            {},
-            FailureReportLine(Failure{OutOfMemory, SourceLocation::current()}) + "\n",
-            false};
+    return Run(request, charset, files, process);
+  } catch (...) {
+    return {ExitErrorStop, {}, FailureReportLine(CaughtFailure()) + "\n", false};
   }
 }
 

@@ -4,31 +4,32 @@
 #ifndef ZELKORA_PROGRAM_SETTINGS_OPTIONS_H_
 #define ZELKORA_PROGRAM_SETTINGS_OPTIONS_H_
 
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "cells/charset.h"
+#include "console/exit_status.h"
+#include "program/command_line.h"
 
 namespace zelkora {
 
 class FileSystem;
 class Process;
 
-// True when a word of the command line is one of these options: the words are then theirs
-// (a usage error if they are not a valid use), never a hub directory.
-bool NamesSettingsOption(std::span<const std::string> words);
-
 // What the command did. Output is for standard output, Errors for standard error; a usage
 // error asks for the usage after Errors.
 struct OptionsResult {
-  int Status = 0;
+  int Status = ExitDone;
   std::string Output;
   std::string Errors;
   bool ShowUsage = false;
 };
-// `charset`: the command line's words and the shown values are in it.
-OptionsResult RunSettingsOptions(std::span<const std::string> words, Charset charset,
-                                 FileSystem& files, Process& process);
+// A usage error: its line ("zelkora: " and why), and the usage after it.
+OptionsResult UsageError(std::string_view why);
+// Answers a Show, Check or Set request (a Refused one as UsageError). `charset`: the
+// assignments' words and the shown values are in it.
+OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files,
+                                 Process& process);
 
 }  // namespace zelkora
 

@@ -30,7 +30,7 @@ constexpr PlacedText DoorScreenTable[] = {
      .Fg = Yellow,
      .Bg = Black,
      .Text = "To REMOVE a Door from Veltrane enter its corresponding number!"},
-    // 79 blanks in the colours of row 20 wipe the previous answer first.
+    // WipedColumns blanks in the colours of row 20 wipe the previous answer first.
     {.Row = 21,
      .Col = 1,
      .Fg = Yellow,
@@ -43,7 +43,7 @@ constexpr PlacedText DoorScreenTable[] = {
      .Bg = Black,
      .Text = "Enter an X when you have finished "},
 };
-static_assert(DoorScreenTable[4].Text.size() == 79);
+static_assert(DoorScreenTable[4].Text.size() == WipedColumns);
 
 // A door's mark, to read (const state) or to set.
 template <typename State>
@@ -63,7 +63,7 @@ void DrawDoors(const SetupState& state, TextScreen& screen) {
 }
 
 void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) {
-  std::string& line = state.SettingsLines[door.SettingsLine];
+  std::string& line = state.SettingsLines[door.SettingsLine()];
   if (!line.empty()) {
     line.clear();
     MarkOf(state, door) = std::string(RemovedMark);
@@ -75,13 +75,13 @@ void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) 
   ClearDetailsRow(console.Screen);
 }
 
-// One detail question on row 23, asked again on a cleared row while the answer is refused.
+// One detail question on DetailsRow, asked again on a cleared row while the answer is refused.
 std::string AskDetail(Console& console, std::string_view question,
                       bool (*refused)(std::string_view)) {
   TextScreen& screen = console.Screen;
   for (;;) {
     screen.SetColours(LightCyan, Black);
-    screen.MoveCursor(23, 1);
+    screen.MoveCursor(DetailsRow, 1);
     screen.Print(question);
     screen.SetColours(BrightWhite, Black);
     std::string answer = UpperCase(LineInput(console));
@@ -97,7 +97,7 @@ const std::span<const PlacedText> DoorScreenTexts = DoorScreenTable;
 
 void InitSelectionMarks(SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty())
+    if (!state.SettingsLines[door.SettingsLine()].empty())
       MarkOf(state, door) = std::string(SelectionGlyph);
   }
 }
@@ -136,13 +136,13 @@ DoorDetails AskDoorDetails(Console& console) {
 }
 
 void ClearDetailsRow(TextScreen& screen) {
-  screen.MoveCursor(23, 1);
-  screen.Print(Blanks(79));
+  screen.MoveCursor(DetailsRow, 1);
+  screen.Print(Blanks(WipedColumns));
 }
 
 bool AnyDoorSelected(const SetupState& state) {
   for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!state.SettingsLines[door.SettingsLine].empty()) return true;
+    if (!state.SettingsLines[door.SettingsLine()].empty()) return true;
   }
   return false;
 }

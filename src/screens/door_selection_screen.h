@@ -1,5 +1,5 @@
 // The door selection screen: the catalogue with each door's selection mark; a door's number
-// adds it (asking its CFG file name and directory) or removes it. Only lines 7 to 33 and
+// adds it (asking its CFG file name and directory) or removes it. Only the doors' lines and
 // SelectionMarks change here; a door's mark is the glyph exactly when its line is not empty.
 #ifndef ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_
 #define ZELKORA_SCREENS_DOOR_SELECTION_SCREEN_H_
@@ -42,12 +42,15 @@ void InitSelectionMarks(SetupState& state);
 // Clears the screen once, then draws and reads answers until "X" (returns) or "@" (clears
 // the screen and ends the program).
 void DoorSelectionScreen(SetupState& state, Console& console);
-// Asks both details on row 23; an answer that would not read back from VELTRANE.INI is
+// The row where a door's details are asked.
+constexpr int DetailsRow = 23;
+
+// Asks both details on DetailsRow; an answer that would not read back from VELTRANE.INI is
 // refused with one beep and the same question is asked again.
 DoorDetails AskDoorDetails(Console& console);
-// Blanks columns 1 to 79 of row 23, where the details are asked, in the colours in force.
+// Blanks the WipedColumns of DetailsRow, in the colours in force.
 void ClearDetailsRow(TextScreen& screen);
-// The finishing rule: at least one of lines 7 to 33 is not empty.
+// The finishing rule: at least one door's line is not empty.
 bool AnyDoorSelected(const SetupState& state);
 
 }  // namespace zelkora

@@ -106,7 +106,7 @@ void InstructionScreen(Console& console, const Coordinator& coordinator) {
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);
   screen.MoveCursor(1, 1);
-  screen.PrintLine(Blanks(80));
+  screen.PrintLine(Blanks(ScreenColumns));
   for (const PlacedText& text : InstructionTexts) {
     DrawText(screen, text);
     if (text.Row == CoordinatorRow) {

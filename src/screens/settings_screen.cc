@@ -78,7 +78,7 @@ void SettingsFrame(const SetupState& state, Console& console) {
   TextScreen& screen = console.Screen;
   screen.ClearScreen();
   screen.SetColours(BrightWhite, Blue);
-  screen.CentredPrint(1, Blanks(80));
+  screen.CentredPrint(1, Blanks(ScreenColumns));
   screen.SetColours(BrightWhite, Blue);
   screen.CentredPrint(1, std::string(SettingsTitle) + state.VersionText);
   HintRows(console);
@@ -87,7 +87,7 @@ void SettingsFrame(const SetupState& state, Console& console) {
 void ClearPromptArea(TextScreen& screen) {
   for (int row = 3; row <= 20; ++row) {
     screen.MoveCursor(row, 1);
-    screen.Print(Blanks(79));
+    screen.Print(Blanks(WipedColumns));
   }
 }
 
@@ -95,24 +95,17 @@ void HintRows(Console& console) {
   for (const PlacedText& text : HintTexts) DrawText(console.Screen, text);
 }
 
-PromptOutcome NodeIdPrompt(SetupState& state, Console& console) {
-  return PromptPass(state, console, NodeIdQuestion);
-}
-PromptOutcome InboundDirPrompt(SetupState& state, Console& console) {
-  return PromptPass(state, console, InboundDirQuestion);
-}
-PromptOutcome OutboundDirPrompt(SetupState& state, Console& console) {
-  return PromptPass(state, console, OutboundDirQuestion);
-}
-PromptOutcome LogDirPrompt(SetupState& state, Console& console) {
-  return PromptPass(state, console, LogDirQuestion);
+PromptOutcome SettingsPrompt::operator()(SetupState& state, Console& console) const {
+  return PromptPass(state, console, *Question);
 }
 
-void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line) {
+void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt) {
   for (;;) {
     const PromptOutcome outcome = prompt(state, console);
     ClearPromptArea(console.Screen);
-    if (outcome != PromptOutcome::Refused && !state.SettingsLines[line].empty()) return;
+    if (outcome != PromptOutcome::Refused && !state.SettingsLines[prompt.Question->Line].empty()) {
+      return;
+    }
   }
 }
 

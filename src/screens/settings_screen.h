@@ -1,6 +1,7 @@
 // The settings screen: the frame (title bar, hint rows) and one prompt per network setting,
-// each showing the current value of its line above the question. Only lines 1, 3, 4 and 5
-// change here, and only to values that read back from VELTRANE.INI as themselves.
+// each showing the current value of its line above the question. Only the network ID's and
+// the three directories' lines change here, and only to values that read back from
+// VELTRANE.INI as themselves.
 #ifndef ZELKORA_SCREENS_SETTINGS_SCREEN_H_
 #define ZELKORA_SCREENS_SETTINGS_SCREEN_H_
 
@@ -11,6 +12,7 @@
 
 #include "cells/placed_text.h"
 #include "cells/text_screen.h"
+#include "settings/settings_lines.h"
 
 namespace zelkora {
 
@@ -33,19 +35,20 @@ struct PromptQuestion {
   bool Directory = false;           // stored trimmed with a trailing backslash, not after VELT
 };
 
-constexpr PromptQuestion NodeIdQuestion{.Line = 1, .FirstRow = "Enter Your 3-digit Veltrane ID: "};
+constexpr PromptQuestion NodeIdQuestion{.Line = NetworkIdLine,
+                                        .FirstRow = "Enter Your 3-digit Veltrane ID: "};
 constexpr PromptQuestion InboundDirQuestion{
-    .Line = 3,
+    .Line = InboundLine,
     .FirstRow = "Enter the Drive:\\Path of the directory that will contain all incoming",
     .SecondRow = "Veltrane files, (Example:  c:\\veltin): ",
     .Directory = true};
 constexpr PromptQuestion OutboundDirQuestion{
-    .Line = 4,
+    .Line = OutboundLine,
     .FirstRow = "Enter the Drive:\\Path of the directory that will contain all outgoing",
     .SecondRow = "Veltrane files. (Example:  c:\\veltout): ",
     .Directory = true};
 constexpr PromptQuestion LogDirQuestion{
-    .Line = 5,
+    .Line = LogDirectoryLine,
     .FirstRow = "Enter the Drive:\\Path of the directory that will contain the ",
     .SecondRow = "VELTRANE.LOG file. (Example:  c:\\utility): ",
     .Directory = true};
@@ -53,7 +56,6 @@ constexpr PromptQuestion LogDirQuestion{
 // What one pass did with the answer. Refused: it would not read back, so nothing was
 // stored, one beep was given, and the cycle asks again.
 enum class PromptOutcome { Kept, Stored, Refused };
-using SettingsPrompt = PromptOutcome (*)(SetupState& state, Console& console);
 
 // The line a prompt stores for an answer already upper-cased and neither empty nor "@":
 // a directory trimmed with its backslash, a node ID after "VELT"; nothing when the answer is
@@ -63,19 +65,23 @@ std::optional<std::string> StoredAnswer(const PromptQuestion& question, std::str
 // Clears the screen and draws row 1 (blue bar, title ending in VersionText) and HintRows.
 void SettingsFrame(const SetupState& state, Console& console);
 void HintRows(Console& console);
-// Blanks columns 1 to 79 of rows 3 to 20, where the prompts stand, in the colours in force.
+// Blanks the WipedColumns of rows 3 to 20, where the prompts stand, in the colours in force.
 void ClearPromptArea(TextScreen& screen);
 
-// One pass of a prompt. An empty answer keeps the line; "@" clears the screen and ends
-// the program.
-PromptOutcome NodeIdPrompt(SetupState& state, Console& console);
-PromptOutcome InboundDirPrompt(SetupState& state, Console& console);
-PromptOutcome OutboundDirPrompt(SetupState& state, Console& console);
-PromptOutcome LogDirPrompt(SetupState& state, Console& console);
+// One prompt: its question, and the line it stores (the question's). A call is one pass: an
+// empty answer keeps the line; "@" clears the screen and ends the program.
+struct SettingsPrompt {
+  const PromptQuestion* Question;
+  PromptOutcome operator()(SetupState& state, Console& console) const;
+};
+inline constexpr SettingsPrompt NodeIdPrompt{&NodeIdQuestion};
+inline constexpr SettingsPrompt InboundDirPrompt{&InboundDirQuestion};
+inline constexpr SettingsPrompt OutboundDirPrompt{&OutboundDirQuestion};
+inline constexpr SettingsPrompt LogDirPrompt{&LogDirQuestion};
 
-// Runs the prompt and then ClearPromptArea, again while the line is empty or the answer
-// was refused.
-void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt, int line);
+// Runs the prompt and then ClearPromptArea, again while its line is empty or the answer was
+// refused.
+void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt);
 
 }  // namespace zelkora
 

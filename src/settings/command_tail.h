@@ -1,4 +1,4 @@
-// The command tail and what it decides: hub mode, and the hub directory on settings line 6.
+// The command tail and what it decides: hub mode, and the hub directory's settings line.
 // The tail is read once at start and never changed; nothing about it is validated beyond
 // its characters having code page 437 codes.
 #ifndef ZELKORA_SETTINGS_COMMAND_TAIL_H_
@@ -14,33 +14,14 @@
 
 namespace zelkora {
 
-// What a hub run stores on line 1, and the role on line 2 of each kind of run.
+// What a hub run stores as its network ID, and the role of each kind of run.
 constexpr std::string_view HubNetworkId = "VELTRANE.ALL";
 constexpr std::string_view HubRole = "HUB";
 constexpr std::string_view NodeRole = "NODE";
 
-// The command line's words after the program's name, from the backend chosen at build
-// time: argv's bytes on POSIX; on Windows the UTF-16 command line read by ReadQuotedWords
-// (settings/quoted_words.h), as UTF-8. Error: a line that cannot be read (Windows only),
-// a usage error.
-struct GivenWords {
-  std::vector<std::string> Words;
-  std::string Error;
-};
-GivenWords CommandLineWords(int argc, char** argv);
-// argv's words after the program's name, as the bytes they are: the POSIX words.
+// argv's words after the program's name, as the bytes they are: the POSIX words (the
+// backends' CommandLineWords).
 std::vector<std::string> ArgvWords(int argc, char** argv);
-// What the words' bytes are in, given the typed keys' charset: that charset on POSIX,
-// UTF-8 on Windows, whose words come from UTF-16.
-Charset CommandLineCharset(Charset typed);
-// The typed keys' charset as the terminal chooses it, for the options that need no
-// terminal: on POSIX ZELKORA_CHARSET, else the locale (TERM plays no part); on Windows
-// UTF-8. No charset, and the refusal's line, when ZELKORA_CHARSET names none.
-struct TypedCharset {
-  std::optional<Charset> Glyphs;
-  std::string Refusal;
-};
-TypedCharset TypedCharsetWithoutTerminal();
 
 // Text of the command line read as characters the way typed bytes are (UTF-8; code page
 // 437 bytes as they are; Latin-1 in ASCII mode) and turned into code page 437 codes.
@@ -65,12 +46,13 @@ TailText TailTextOf(const std::vector<std::string>& words, Charset charset);
 // Leading blanks (32 only) skipped, cut at the first CR or NUL, a to z upper-cased,
 // trailing blanks kept. Code page 437 codes in, so the length counts characters.
 std::string MakeCommandTail(std::string_view command_line);
-// A tail longer than 3 characters makes the run a hub run.
+// A tail longer than 3 characters makes the run a hub run: the one home of that rule, which
+// --set and --check also judge a hub directory by.
 bool HubModeFor(std::string_view command_tail);
-// Line 6: in hub mode the tail with a backslash appended unless it ends in one (trailing
-// blanks stay in front of it); in node mode the empty text.
+// The hub directory's line: in hub mode the tail with a backslash appended unless it ends
+// in one (trailing blanks stay in front of it); in node mode the empty text.
 std::string HubDirectory(std::string_view command_tail, bool hub_mode);
-// Line 2 for a run of that mode.
+// The role's line for a run of that mode.
 constexpr std::string_view RoleFor(bool hub_mode) {
   return hub_mode ? HubRole : NodeRole;
 }

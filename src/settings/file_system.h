@@ -125,9 +125,6 @@ class FileHandle {
   int handle_ = -1;
 };
 
-// The file system of the running process, from the backend chosen at build time.
-std::unique_ptr<FileSystem> MakeFileSystem();
-
 }  // namespace zelkora
 
 #endif  // ZELKORA_SETTINGS_FILE_SYSTEM_H_

@@ -5,7 +5,6 @@
 #define ZELKORA_SETTINGS_PROCESS_H_
 
 #include <cstdint>
-#include <memory>
 
 namespace zelkora {
 
@@ -40,11 +39,6 @@ class SignalHold {
  private:
   Process& process_;
 };
-
-// The running process, from the backend chosen at build time. On POSIX it also ignores
-// SIGXFSZ for the rest of the run, so that a write past the file size limit fails with
-// EFBIG ("Disk full") instead of ending the program.
-std::unique_ptr<Process> MakeProcess();
 
 }  // namespace zelkora
 

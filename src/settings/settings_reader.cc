@@ -64,11 +64,18 @@ void PhysicalLines::Count(std::string_view bytes) {
   if (bytes.empty()) return;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
+  ended_line_ = false;
   for (const char* p = begin;;) {
     const void* found = std::memchr(p, Lf, static_cast<std::size_t>(end - p));
     if (found == nullptr) break;
     const char* lf = static_cast<const char*>(found);
-    if (lf == begin ? after_cr_ : lf[-1] == Cr) ++line_;
+    const bool ends_line = lf == begin ? after_cr_ : lf[-1] == Cr;
+    if (ends_line) {
+      ++line_;
+    } else if (first_lone_lf_ == 0) {
+      first_lone_lf_ = line_;
+    }
+    if (lf == end - 1) ended_line_ = ends_line;
     p = lf + 1;
   }
   after_cr_ = end[-1] == Cr;
@@ -83,10 +90,18 @@ struct SettingsReader::Stops {
 };
 
 bool SettingsReader::Feed(std::string_view bytes) {
-  if (ended_ || state_ == State::Done) return false;
+  if (ended_) {
+    if (reporter_ != nullptr && !bytes.empty()) {
+      Report(ReaderFinding::AfterEndOfData, end_of_data_line_);
+    }
+    return false;
+  }
+  if (state_ == State::Done && reporter_ == nullptr) return false;
+  bool bytes_follow_the_end = false;
   if (const void* stop = std::memchr(bytes.data(), EndOfData, bytes.size())) {
-    bytes =
-        bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
+    const auto data = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data());
+    bytes_follow_the_end = data + 1 < bytes.size();
+    bytes = bytes.substr(0, data);
     ended_ = true;
   }
   const char* p = bytes.data();
@@ -99,6 +114,7 @@ bool SettingsReader::Feed(std::string_view bytes) {
     // A NUL is dropped in every state; only the first before a value marks where it begins.
     if (*p == Nul) {
       if (track_lines_ && state_ == State::BeforeValue && !begun_) ValueBegins(p);
+      DropsNul(p);
       p = PastNuls(p, end);
       continue;
     }
@@ -125,8 +141,15 @@ bool SettingsReader::Feed(std::string_view bytes) {
         break;
     }
   }
-  if (track_lines_) {
-    bytes_read_ = fed_ + static_cast<std::uint64_t>(p - piece_);
+  if (reporter_ != nullptr) {
+    if (state_ == State::Done) AfterValues(p, end);
+    LineAt(end);
+    if (lines_.FirstLoneLf() != 0) Report(ReaderFinding::LoneLf, lines_.FirstLoneLf());
+    if (ended_) {
+      end_of_data_line_ = lines_.Line();
+      if (bytes_follow_the_end) Report(ReaderFinding::AfterEndOfData, end_of_data_line_);
+    }
+  } else if (track_lines_) {
     LineAt(end);
   }
   fed_ += bytes.size();
@@ -139,12 +162,12 @@ bool SettingsReader::FeedNuls(std::uint64_t count) {
   // change nothing but the count of bytes fed.
   if (!Feed(std::string_view("", 1))) return false;
   fed_ += count - 1;
-  if (track_lines_) bytes_read_ = fed_;
   return true;
 }
 
 const char* SettingsReader::BeforeValue(const char* p) {
   if (track_lines_ && !begun_) ValueBegins(p);
+  if (*p == Nul) DropsNul(p);
   if (*p == Blank || *p == Nul) return p + 1;
   if (*p == Quote) {
     quoted_ = true;
@@ -159,14 +182,20 @@ const char* SettingsReader::Quoted(const char* p, const char* end, Stops& stops)
   const char* stop = stops.Quoted.Find(p);
   Append(p, stop);
   if (stop == end) return stop;
-  if (*stop == Quote) state_ = State::AfterQuote;
+  if (*stop == Quote) {
+    state_ = State::AfterQuote;
+  } else {
+    DropsNul(stop);
+  }
   return stop + 1;  // the quote, or a dropped NUL
 }
 
 const char* SettingsReader::AfterQuote(const char* p) {
   switch (*p) {
-    case Blank:
     case Nul:
+      DropsNul(p);
+      return p + 1;
+    case Blank:
       return p + 1;
     case Separator:
       if (track_lines_) ValueStops(p, Separator);
@@ -185,7 +214,9 @@ const char* SettingsReader::AfterQuote(const char* p) {
 
 const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) {
   if (keep_values_ && Current().empty()) {
-    while (p < end && IsLeadingSpace(*p)) ++p;
+    for (; p < end && IsLeadingSpace(*p); ++p) {
+      if (*p == Nul) DropsNul(p);
+    }
     if (p == end) return p;
   }
   const char* stop = stops.Plain.Find(p);
@@ -204,19 +235,24 @@ const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) 
       state_ = State::PlainAfterLineFeed;
       break;
     default:  // a NUL is dropped
+      DropsNul(stop);
       break;
   }
   return stop + 1;
 }
 
 const char* SettingsReader::PlainAfterLineFeed(const char* p) {
+  if (*p == Nul) DropsNul(p);
   if (*p == Nul || *p == Lf) return p + 1;
   state_ = State::Plain;
   return *p == Cr ? p + 1 : p;
 }
 
 const char* SettingsReader::AfterLineEnd(const char* p) {
-  if (*p == Nul) return p + 1;
+  if (*p == Nul) {
+    DropsNul(p);
+    return p + 1;
+  }
   state_ = State::BeforeValue;
   return *p == Lf ? p + 1 : p;
 }
@@ -237,6 +273,9 @@ std::optional<SettingsImage> SettingsReader::Finish() {
       break;
     default:
       break;
+  }
+  if (reporter_ != nullptr && fed_ > 0 && !lines_.EndedLine()) {
+    Report(ReaderFinding::OpenLastLine, lines_.LastByteLine());
   }
   if (count_ < SettingsLineCount) return std::nullopt;
   state_ = State::Done;
@@ -289,6 +328,28 @@ void SettingsReader::ValueStops(const char* stop, char cause) {
   const std::uint64_t line = stop != nullptr ? LineAt(stop) : lines_.Line();
   // A line end inside the value: only quotes, or an LF that drops the CR after it, let one in.
   if (!shift_ && line > start) shift_ = {start, quoted_ ? Quote : Lf};
+}
+
+void SettingsReader::Report(ReaderFinding finding, std::uint64_t line) {
+  const unsigned bit = 1u << static_cast<unsigned>(finding);
+  if ((reported_ & bit) != 0) return;
+  reported_ |= bit;
+  reporter_->Found(finding, line);
+}
+
+void SettingsReader::AfterValues(const char* p, const char* end) {
+  if (p == end) return;
+  if (!after_values_begun_) {
+    after_values_begun_ = true;
+    // The LF of the 33rd value's CR LF is part of its line end.
+    LineAt(p);
+    if (*p == Lf && lines_.AfterCr()) ++p;
+    if (p == end) return;
+  }
+  Report(ReaderFinding::AfterValues, LineAt(p));
+  if (const void* nul = std::memchr(p, Nul, static_cast<std::size_t>(end - p))) {
+    DropsNul(static_cast<const char*>(nul));
+  }
 }
 
 void SettingsReader::EndValue(bool trim, State next) {

@@ -34,10 +34,34 @@ class PhysicalLines {
   std::uint64_t Line() const { return line_; }
   // Whether the last byte taken was a CR (an LF next would end a line).
   bool AfterCr() const { return after_cr_; }
+  // The line of the last byte taken (1 before any), and whether that byte ended it.
+  std::uint64_t LastByteLine() const { return ended_line_ ? line_ - 1 : line_; }
+  bool EndedLine() const { return ended_line_; }
+  // The line of the first LF without a CR before it, 0 while there is none.
+  std::uint64_t FirstLoneLf() const { return first_lone_lf_; }
 
  private:
   std::uint64_t line_ = 1;
   bool after_cr_ = false;
+  bool ended_line_ = false;
+  std::uint64_t first_lone_lf_ = 0;
+};
+
+// What reading passes over that a file written by a run does not hold.
+enum class ReaderFinding {
+  Nul,             // a NUL byte, dropped wherever it stands
+  LoneLf,          // an LF without a CR before it: its line and the next read as one
+  AfterValues,     // data after the 33rd value, which the next save drops
+  AfterEndOfData,  // bytes after a byte 26, where reading stops
+  OpenLastLine,    // the data's last line does not end in CR LF
+};
+
+// Told what the reader drops and where: each finding once, with the physical line where it
+// is first met.
+class ReaderReporter {
+ public:
+  virtual ~ReaderReporter() = default;
+  virtual void Found(ReaderFinding finding, std::uint64_t line) = 0;
 };
 
 // Where reading first left the one value per physical line that a written file has: the
@@ -70,12 +94,18 @@ class SettingsReader {
   const SettingsSizes& Sizes() const { return sizes_; }
   // From the first byte on, also follows where each value stands on the physical lines.
   void TrackLines() { track_lines_ = true; }
+  // From the first byte on, tracks the lines and tells `reporter` what reading drops; Feed
+  // then takes every byte, after the 33rd value and after a byte 26 too, to find them.
+  void ReportTo(ReaderReporter& reporter) {
+    TrackLines();
+    reporter_ = &reporter;
+  }
   // With TrackLines: the physical line each value started on (0 for values not begun), the
-  // first place where the values left their lines, and the number of bytes that reading the
-  // 33 values took (up to the comma or CR ending the 33rd; all that was fed otherwise).
+  // first place where the values left their lines, and the line of the data's last byte (1
+  // when there is none).
   const SettingsSizes& StartLines() const { return start_lines_; }
   const std::optional<LineShift>& FirstShift() const { return shift_; }
-  std::uint64_t BytesRead() const { return bytes_read_; }
+  std::uint64_t LastLine() const { return lines_.LastByteLine(); }
   // The values complete so far (after Finish: all the data held, at most 33).
   int ValuesRead() const { return count_; }
 
@@ -116,6 +146,13 @@ class SettingsReader {
   std::uint64_t LineAt(const char* p);
   void ValueBegins(const char* p);
   void ValueStops(const char* stop, char cause);
+  // Reporting, once for each finding: a finding on `line`, a NUL dropped at p, and the
+  // bytes from p to end, after the 33rd value.
+  void Report(ReaderFinding finding, std::uint64_t line);
+  void DropsNul(const char* p) {
+    if (reporter_ != nullptr) Report(ReaderFinding::Nul, LineAt(p));
+  }
+  void AfterValues(const char* p, const char* end);
 
   std::uint64_t expected_size_;
   bool keep_values_;
@@ -137,7 +174,11 @@ class SettingsReader {
   char stop_cause_ = 0;            // what ended the previous value
   SettingsSizes start_lines_{};
   std::optional<LineShift> shift_;
-  std::uint64_t bytes_read_ = 0;
+
+  ReaderReporter* reporter_ = nullptr;
+  unsigned reported_ = 0;               // a bit for each finding reported
+  bool after_values_begun_ = false;     // the bytes after the 33rd value have begun
+  std::uint64_t end_of_data_line_ = 0;  // the line of the byte 26 that ended the data
 };
 
 }  // namespace zelkora

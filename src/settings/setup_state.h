@@ -7,12 +7,10 @@
 #include <array>
 #include <string>
 
+#include "settings/settings_lines.h"
 #include "settings/version.h"
 
 namespace zelkora {
-
-constexpr int SettingsLineCount = 33;
-constexpr int DoorCount = 27;
 
 // The 33 lines of VELTRANE.INI, numbered 1 to 33 as in the file: the one type for them,
 // read, kept and written alike.

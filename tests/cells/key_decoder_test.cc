@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,16 @@ namespace {
 
 const KeyPress Nothing = K(Key::NoMeaning);
 
+// One name for each Key, in its order: a key added to keys.h without a name here fails the
+// build instead of reading past the array.
+constexpr const char* KeyNames[] = {
+    "Char",  "Enter",    "Backspace", "Del",     "Left",     "Right",     "Home",
+    "End",   "CtrlLeft", "CtrlRight", "CtrlEnd", "Esc",      "Ins",       "Tab",
+    "CtrlJ", "CtrlT",    "CtrlC",     "Break",   "Function", "NoMeaning", "Modifier"};
+static_assert(std::size(KeyNames) == static_cast<std::size_t>(Key::Modifier) + 1);
+
 std::string Name(KeyPress key) {
-  static const char* const names[] = {"Char",    "Enter", "Backspace", "Del",      "Left",
-                                      "Right",   "Home",  "End",       "CtrlLeft", "CtrlRight",
-                                      "CtrlEnd", "Esc",   "Ins",       "Tab",      "CtrlJ",
-                                      "CtrlT",   "CtrlC", "Break",     "Function", "NoMeaning"};
-  std::string name = names[static_cast<int>(key.Kind)];
+  std::string name = KeyNames[static_cast<int>(key.Kind)];
   if (key.Kind == Key::Char || key.Kind == Key::Function) name += std::to_string(key.Code);
   return name;
 }

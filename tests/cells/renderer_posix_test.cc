@@ -556,6 +556,37 @@ TEST(Renderer, SendsOnlyChangedCellsWithTheShortestMoves) {
             "\rH\x1b[5CW\x1b[72C!\x1b[5H?\r\nab");
 }
 
+// A cursor move alone goes out in the fewest bytes, an absolute position on a tie: each case
+// sits where a relative move is one byte shorter than the position, as long, or longer.
+TEST(Renderer, MovesTheCursorTheCheapestWay) {
+  struct Case {
+    int from_row, from_column, to_row, to_column;
+    Charset charset;
+    std::string expected;
+  } cases[] = {
+      {4, 1, 7, 1, Charset::Utf8, "\n\n\n"},       {4, 1, 8, 1, Charset::Utf8, "\x1b[8H"},
+      {20, 1, 25, 1, Charset::Utf8, "\x1b[25H"},   {20, 1, 24, 1, Charset::Utf8, "\n\n\n\n"},
+      {4, 5, 6, 3, Charset::Utf8, "\r\n\n  "},     {4, 5, 6, 4, Charset::Utf8, "\x1b[6;4H"},
+      {4, 5, 6, 10, Charset::Utf8, "\x1b[6;10H"},  {4, 11, 4, 3, Charset::Utf8, "\rhe"},
+      {4, 12, 4, 80, Charset::Utf8, "\x1b[68C"},   {24, 1, 25, 80, Charset::Utf8, "\n\x1b[79C"},
+      {4, 1, 1, 1, Charset::Utf8, "\x1b[H"},       {4, 1, 1, 40, Charset::Utf8, "\x1b[;40H"},
+      {4, 1, 1, 40, Charset::Cp437, "\x1b[1;40H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.expected));
+    TextScreen screen;
+    RenderState state;
+    screen.ClearScreen();
+    screen.MoveCursor(4, 1);
+    screen.Print("hello world");
+    screen.Cursor = CursorShape::Underline;
+    screen.MoveCursor(c.from_row, c.from_column);
+    RenderChanges(screen, state, c.charset, 25, {true, true});
+    screen.MoveCursor(c.to_row, c.to_column);
+    EXPECT_EQ(RenderChanges(screen, state, c.charset, 25, {true, true}), c.expected);
+  }
+}
+
 // A blank's look is its background alone: blanks in another foreground on the same
 // background need no pen, and a background change for blanks brings the next glyph's
 // foreground along when it changes too.

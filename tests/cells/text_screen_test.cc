@@ -296,14 +296,14 @@ TEST(TextScreen, WritesTakeTheColoursInForce) {
   EXPECT_EQ(screen.Background(), 15);
 }
 
-TEST(TextScreen, ClearScreenUsesTheColoursInForceAndTakesOver) {
+TEST(TextScreen, ClearScreenUsesTheColoursInForceAndMarksTheScreenCleared) {
   TextScreen screen;
-  EXPECT_FALSE(screen.TakenOver());
+  EXPECT_FALSE(screen.WasCleared());
   screen.MoveCursor(10, 10);
   screen.Print("text");
   screen.SetColours(14, 0);
   screen.ClearScreen();
-  EXPECT_TRUE(screen.TakenOver());
+  EXPECT_TRUE(screen.WasCleared());
   EXPECT_EQ(CursorOf(screen), (CursorAt{1, 1, false}));
   for (int row = 1; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
@@ -312,7 +312,7 @@ TEST(TextScreen, ClearScreenUsesTheColoursInForceAndTakesOver) {
   }
   TextScreen by_code;
   by_code.Print("\f");
-  EXPECT_TRUE(by_code.TakenOver());
+  EXPECT_TRUE(by_code.WasCleared());
 }
 
 TEST(TextScreen, KeyLine) {

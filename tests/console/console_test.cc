@@ -239,7 +239,7 @@ TEST(Console, TheEndSequencePutsTheCursorWhereTheModelHasItInTheColoursInForce) 
     bool wrap;  // a character written into column 80 first
     TerminalSize size;
     std::string expected;
-    std::string signal_end;  // EndSequence(true): on a fresh line
+    std::string signal_end;  // WriteEnd(true): on a fresh line
   } cases[] = {
       {5, 33, false, {25, 80}, "\x1b[5;33H\x1b[93;44m", "\x1b[93;44m\x1b[6;1H"},
       // past the row's end
@@ -254,14 +254,20 @@ TEST(Console, TheEndSequencePutsTheCursorWhereTheModelHasItInTheColoursInForce) 
     ScriptTerminal term("", true);
     term.SetSize(c.size);
     Console con(term);
-    EXPECT_EQ(con.EndSequence(), "") << "nothing before the takeover";
+    // What the end writes, alone.
+    auto end = [&](bool fresh_line) {
+      term.ClearOutput();
+      con.WriteEnd(fresh_line);
+      return term.Output();
+    };
+    EXPECT_EQ(end(false), "") << "nothing before the takeover";
     con.Screen.ClearScreen();
     con.Screen.MoveCursor(c.row, c.column);
     if (c.wrap) con.Screen.Print("x");
     con.Screen.SetColours(14, 1);
     con.Flush();  // the window's size is the one of the last flush
-    EXPECT_EQ(con.EndSequence(), c.expected) << c.row << "," << c.column;
-    EXPECT_EQ(con.EndSequence(true), c.signal_end) << c.row << "," << c.column;
+    EXPECT_EQ(end(false), c.expected) << c.row << "," << c.column;
+    EXPECT_EQ(end(true), c.signal_end) << c.row << "," << c.column;
   }
 }
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/byte_display.h"
 #include "console/byte_keys.h"
+#include "console/byte_stream.h"
 #include "support/key_presses.h"
 #include "support/script_terminal.h"
 
@@ -16,10 +19,11 @@ namespace {
 
 // A terminal on a fake clock: bytes arrive at given times, and a wait with a time limit
 // moves the clock on by the limit when nothing arrives within it.
-class ClockTerminal : public Terminal {
+class ClockTerminal : public Terminal, public ByteStream {
  public:
-  explicit ClockTerminal(std::optional<int> escape_wait_ms = std::nullopt)
-      : escape_wait_ms_(escape_wait_ms) {}
+  explicit ClockTerminal(std::optional<int> escape_wait_ms = std::nullopt) {
+    if (escape_wait_ms) kind_.EscapeWaitMs = *escape_wait_ms;
+  }
   void At(int ms, std::string bytes) { arrivals_.push_back({ms, std::move(bytes)}); }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
@@ -36,10 +40,7 @@ class ClockTerminal : public Terminal {
     now_ = std::max(now_, next.Ms);
     out += next.Bytes;
     arrivals_.pop_front();
-    return ReadResult::Bytes;
-  }
-  int EscapeWaitMs() const override {
-    return escape_wait_ms_ ? *escape_wait_ms_ : Terminal::EscapeWaitMs();
+    return ReadResult::Input;
   }
 
   void Start() override {}
@@ -50,10 +51,16 @@ class ClockTerminal : public Terminal {
   bool InputIsTerminal() const override { return true; }
   bool OutputIsTerminal() const override { return true; }
   TerminalSize Size() override { return {}; }
-  Charset Glyphs() const override { return Charset::Utf8; }
+  Charset CharsetInUse() const override { return Charset::Utf8; }
   bool TakeBreak() override { return false; }
   bool TakeRepaint() override { return false; }
   void Pause(int) override {}
+  std::unique_ptr<Display> MakeDisplay() override {
+    return std::make_unique<ByteDisplay>(*this, kind_, shape_);
+  }
+  std::unique_ptr<KeySource> MakeKeySource() override {
+    return std::make_unique<ByteKeys>(*this, kind_, shape_);
+  }
 
  private:
   struct Arrival {
@@ -62,7 +69,8 @@ class ClockTerminal : public Terminal {
   };
   std::deque<Arrival> arrivals_;
   int now_ = 0;
-  std::optional<int> escape_wait_ms_;
+  ByteTerminalKind kind_;
+  CursorShapeExchange shape_;
 };
 
 // An arrow key whose "[D" comes gap_ms after its Esc, as over a slow link.
@@ -87,8 +95,8 @@ TEST(Keyboard, AnEscWaitsForTheRestOfItsSequence100MsByDefault) {
     ClockTerminal term(c.escdelay);
     term.At(0, "\x1b");
     term.At(c.gap_ms, "[D");
-    ByteKeys source(term);
-    Keyboard keyboard(source);
+    std::unique_ptr<KeySource> source = term.MakeKeySource();
+    Keyboard keyboard(*source);
     std::vector<KeyPress> keys;
     while (keyboard.WaitMore(-1)) {
       while (!keyboard.Empty()) keys.push_back(keyboard.Pop());
@@ -101,8 +109,8 @@ TEST(Keyboard, AnEscWaitsForTheRestOfItsSequence100MsByDefault) {
 TEST(Keyboard, PollTakesWhatIsThereWithoutWaitingForLaterKeys) {
   ScriptTerminal term("ab", true);
   term.Later("c");
-  ByteKeys source(term);
-  Keyboard keyboard(source);
+  std::unique_ptr<KeySource> source = term.MakeKeySource();
+  Keyboard keyboard(*source);
   keyboard.Poll();
   ASSERT_EQ(keyboard.Size(), 2u);
   EXPECT_EQ(keyboard.Pop(), Ch('a'));
@@ -113,8 +121,8 @@ TEST(Keyboard, PollTakesWhatIsThereWithoutWaitingForLaterKeys) {
 TEST(Keyboard, WaitMoreReturnsOnceAKeyIsQueuedAndFalseAtTheEnd) {
   ScriptTerminal term("", true);
   term.Later("x").Later("y");
-  ByteKeys source(term);
-  Keyboard keyboard(source);
+  std::unique_ptr<KeySource> source = term.MakeKeySource();
+  Keyboard keyboard(*source);
   EXPECT_TRUE(keyboard.WaitMore(-1));
   EXPECT_EQ(keyboard.Size(), 1u);
   EXPECT_EQ(term.Unread(), "y") << "one wait, one arrival";
@@ -128,8 +136,8 @@ TEST(Keyboard, WaitMoreReturnsOnceAKeyIsQueuedAndFalseAtTheEnd) {
 TEST(Keyboard, ASignalEndsTheWaitWithNothingNew) {
   ScriptTerminal term("", true);
   term.BreakLater().Later("x");
-  ByteKeys source(term);
-  Keyboard keyboard(source);
+  std::unique_ptr<KeySource> source = term.MakeKeySource();
+  Keyboard keyboard(*source);
   EXPECT_TRUE(keyboard.WaitMore(-1));
   EXPECT_TRUE(keyboard.Empty());
   EXPECT_TRUE(term.TakeBreak());
@@ -138,8 +146,8 @@ TEST(Keyboard, ASignalEndsTheWaitWithNothingNew) {
 TEST(Keyboard, WaitsForTheRestOfASequenceButNotForTheNextKey) {
   ScriptTerminal term("\x1b", true);
   term.Soon("[1;5D").Later("\x1b").Later("[D");
-  ByteKeys source(term);
-  Keyboard keyboard(source);
+  std::unique_ptr<KeySource> source = term.MakeKeySource();
+  Keyboard keyboard(*source);
   EXPECT_TRUE(keyboard.WaitMore(-1));
   ASSERT_EQ(keyboard.Size(), 1u);
   EXPECT_EQ(keyboard.Pop(), (KeyPress{Key::CtrlLeft, 0}));
@@ -153,8 +161,8 @@ TEST(Keyboard, WaitsForTheRestOfASequenceButNotForTheNextKey) {
 
 TEST(Keyboard, TheEndOfInputSettlesAPartialSequence) {
   ScriptTerminal term("a\x1b");
-  ByteKeys source(term);
-  Keyboard keyboard(source);
+  std::unique_ptr<KeySource> source = term.MakeKeySource();
+  Keyboard keyboard(*source);
   keyboard.Poll();
   EXPECT_TRUE(keyboard.AtEnd());
   ASSERT_EQ(keyboard.Size(), 2u);
@@ -165,8 +173,8 @@ TEST(Keyboard, TheEndOfInputSettlesAPartialSequence) {
 TEST(Keyboard, ClearDropsQueueTypeAheadAndPartialSequence) {
   ScriptTerminal term("ab\x1b[", true);
   term.Later("D");
-  ByteKeys source(term);
-  Keyboard keyboard(source);
+  std::unique_ptr<KeySource> source = term.MakeKeySource();
+  Keyboard keyboard(*source);
   keyboard.Poll();
   keyboard.Clear();
   EXPECT_TRUE(keyboard.Empty());

@@ -153,7 +153,7 @@ TEST(ReportFailureTest, BeforeTheTakeoverTheReportGoesToTheTerminalsOwnCursor) {
   EXPECT_EQ(StatusOf(takeover, [&] { ReportFailure(console, failure); }), 255);
 
   EXPECT_EQ(terminal.Output(), "\r\n" + line + "\r\n\r\n" + KeyWait + "\r\n");
-  EXPECT_FALSE(console.Screen.TakenOver());
+  EXPECT_FALSE(console.ScreenStarted());
   EXPECT_EQ(terminal.Restores(), 1);
 }
 

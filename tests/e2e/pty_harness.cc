@@ -24,6 +24,7 @@
 
 #include "cells/cp437.h"
 #include "cells/utf8.h"
+#include "e2e/pty_launch.h"
 
 extern char** environ;
 
@@ -235,12 +236,7 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
 
   if (stdin_) WriteFile(dir_ + "/" + StdinName, *stdin_);
 
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) Fail("openpty");
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (!OpenPty(rows_, columns_, master_, slave_)) Fail("openpty");
   if (tcgetattr(slave_, &termios_before_) != 0) Fail("tcgetattr");
   if (!shell_text_.empty()) {
     WriteAsShell(shell_text_);
@@ -254,9 +250,6 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
   // Everything the children need is made before fork.
   std::vector<std::string> words = {ZELKORA_BINARY};
   words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
 
   std::vector<std::string> env_texts;
   auto overridden = [&](std::string_view entry) {
@@ -288,116 +281,23 @@ void PtyHarness::Start(const std::vector<std::string>& args) {
   if (!chosen("TERM")) env_texts.emplace_back("TERM=xterm-256color");
   if (!chosen("LANG")) env_texts.emplace_back("LANG=C.UTF-8");
   for (const auto& [name, value] : env_) env_texts.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& text : env_texts) envp.push_back(text.data());
-  envp.push_back(nullptr);
-
-  std::string stdin_path = dir_ + "/" + StdinName;
-  std::string stdout_path = dir_ + "/" + StdoutName;
-  bool use_stdin = stdin_.has_value();
-  bool use_stdout = redirect_stdout_;
-  if (!stdout_path_.empty()) {
-    stdout_path = stdout_path_;
-    use_stdout = true;
+  PtyLaunch launch;
+  launch.Argv = std::move(words);
+  launch.Environment = std::move(env_texts);
+  launch.Directory = dir_;
+  if (stdin_) launch.StdinPath = dir_ + "/" + StdinName;
+  if (redirect_stdout_) launch.StdoutPath = dir_ + "/" + StdoutName;
+  if (!stdout_path_.empty()) launch.StdoutPath = stdout_path_;
+  launch.StdoutToClosedPipe = stdout_closed_pipe_;
+  launch.SessionLeader = session_leader_;
+  const std::optional<PtyProcess> process = LaunchOnPty(master_, slave_, launch, DefaultTimeoutMs);
+  if (!process) {
+    Kill();
+    throw std::runtime_error("the program did not start");
   }
-  bool closed_pipe = stdout_closed_pipe_;
-  bool session_leader = session_leader_;
-
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) Fail("pipe2");
-
-  leader_pid_ = fork();
-  if (leader_pid_ < 0) Fail("fork");
-  if (leader_pid_ == 0) {
-    // The session leader: a tiny job-control shell. The program runs in a process group of
-    // its own below it, so that the group is not orphaned and a stop signal really stops
-    // it, as under an interactive shell.
-    close(report[0]);
-    // This process does not exec: the parent's copy of the master must not stay open here,
-    // or closing it in the parent would not hang the terminal up.
-    close(master_);
-    int tty = dup(slave_);
-    close(slave_);
-    if (login_tty(tty) != 0) _exit(126);
-    if (use_stdin) {
-      int in = open(stdin_path.c_str(), O_RDONLY);
-      if (in < 0 || dup2(in, 0) < 0) _exit(126);
-      close(in);
-    }
-    if (use_stdout) {
-      int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || dup2(out, 1) < 0) _exit(126);
-      close(out);
-    }
-    if (closed_pipe) {
-      int ends[2];
-      if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) _exit(126);
-      close(ends[0]);
-      close(ends[1]);
-    }
-    if (chdir(dir_.c_str()) != 0) _exit(126);
-    rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    if (session_leader) {
-      // No shell in between: the program is the leader and its own pid is reported.
-      pid_t self = getpid();
-      ssize_t sent = write(report[1], &self, sizeof self);
-      (void)sent;
-      close(report[1]);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-
-    pid_t program = fork();
-    if (program < 0) _exit(126);
-    if (program == 0) {
-      close(report[1]);
-      sigset_t ttou;
-      sigemptyset(&ttou);
-      sigaddset(&ttou, SIGTTOU);
-      sigprocmask(SIG_BLOCK, &ttou, nullptr);
-      setpgid(0, 0);
-      tcsetpgrp(2, getpid());  // fd 2 stays the terminal whatever 0 and 1 are
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    setpgid(program, program);
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTIN, SIGTTOU})
-      signal(sig, SIG_IGN);
-    ssize_t sent = write(report[1], &program, sizeof program);
-    (void)sent;
-    close(report[1]);
-    int status = 0;
-    while (waitpid(program, &status, 0) < 0) {
-      if (errno != EINTR) _exit(126);
-    }
-    if (WIFSIGNALED(status)) {
-      int sig = WTERMSIG(status);
-      signal(sig, SIG_DFL);
-      sigset_t one;
-      sigemptyset(&one);
-      sigaddset(&one, sig);
-      sigprocmask(SIG_UNBLOCK, &one, nullptr);
-      kill(getpid(), sig);
-      _exit(128 + sig);
-    }
-    _exit(WEXITSTATUS(status));
-  }
-
-  close(report[1]);
+  leader_pid_ = process->Leader;
+  program_pid_ = process->Program;
   running_ = true;
-  pollfd wait_pid{report[0], POLLIN, 0};
-  if (poll(&wait_pid, 1, DefaultTimeoutMs) == 1 &&
-      read(report[0], &program_pid_, sizeof program_pid_) == sizeof program_pid_) {
-    close(report[0]);
-    return;
-  }
-  close(report[0]);
-  Kill();
-  throw std::runtime_error("the program did not start");
 }
 
 void PtyHarness::WriteAsShell(std::string_view bytes) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/pty_launch.h"
 #include "support/run_fixture.h"
 #include "support/temp_directory.h"
 
@@ -53,29 +54,21 @@ Finished Zelkora(const std::vector<std::string>& words,
   char err_path[] = "/tmp/zelkora-err-XXXXXX";
   for (char* path : {in_path, out_path, err_path}) ::close(::mkstemp(path));
   Write(in_path, input);
-  std::vector<char*> argv = {const_cast<char*>(ZELKORA_BINARY)};
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& variable : environment)
-    envp.push_back(const_cast<char*>(variable.c_str()));
-  envp.push_back(nullptr);
-  const char* out_target = stdout_path != nullptr ? stdout_path : out_path;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open(in_path, O_RDONLY);
-    const int out = ::open(out_target, O_WRONLY);
-    const int err = ::open(err_path, O_WRONLY);
-    if (in < 0 || out < 0 || err < 0) ::_exit(120);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(121);
-  }
+  PtyLaunch launch;
+  launch.Argv = {ZELKORA_BINARY};
+  launch.Argv.insert(launch.Argv.end(), words.begin(), words.end());
+  launch.Environment = environment;
+  launch.StdinPath = in_path;
+  launch.StdoutPath = stdout_path != nullptr ? stdout_path : out_path;
+  launch.StderrPath = err_path;
+  const std::optional<PtyProcess> child = LaunchOnPty(-1, -1, launch, 15000);
   Finished finished;
+  if (!child) {
+    ADD_FAILURE() << "the program did not start";
+    return finished;
+  }
   int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(::waitpid(child->Program, &status, 0), child->Program);
   EXPECT_TRUE(WIFEXITED(status));
   finished.Status = WEXITSTATUS(status);
   finished.Out = Slurp(out_path);

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "console/program_end.h"
+#include "platform/backends.h"
 #include "settings/settings_file.h"
 #include "settings/settings_save.h"
 #include "support/memory_file_system.h"

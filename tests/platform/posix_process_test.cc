@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/posix_ending_signals.h"
-#include "settings/process.h"
+#include "platform/backends.h"
 
 namespace zelkora {
 namespace {

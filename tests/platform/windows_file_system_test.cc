@@ -16,6 +16,7 @@
 
 #include "console/program_end.h"
 #include "platform/windows_save_wait.h"
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
 #include "settings/settings_save.h"

@@ -23,7 +23,7 @@ namespace zelkora {
 namespace {
 
 // Key records typed ahead, then in batches typed later; every paint kept in a window of
-// cells. Bytes written are kept by ScriptTerminal.
+// cells. Text written (bells, plain text) is kept by ScriptTerminal.
 class CellTerminal : public ScriptTerminal {
  public:
   CellTerminal() : ScriptTerminal("", true) {}
@@ -70,7 +70,7 @@ class CellTerminal : public ScriptTerminal {
     if (!ready_.empty()) {
       for (const KeyRecord& record : ready_) AppendKeysOfRecord(record, keys);
       ready_.clear();
-      return ReadResult::Bytes;
+      return ReadResult::Input;
     }
     return later_.empty() ? ReadResult::Ended : ReadResult::Idle;
   }
@@ -95,10 +95,11 @@ class CellTerminal : public ScriptTerminal {
  private:
   class Window final : public CellDisplay {
    public:
-    explicit Window(CellTerminal& terminal) : CellDisplay(terminal), terminal_(terminal) {}
+    explicit Window(CellTerminal& terminal) : terminal_(terminal) {}
 
    protected:
     void Paint(const ConsolePaint& paint) override { terminal_.Paint(paint); }
+    void WriteText(std::string_view text) override { terminal_.Write(text); }
 
    private:
     CellTerminal& terminal_;

@@ -193,7 +193,7 @@ TEST(RunSetup, FileThatCannotBeReadStopsTheRunBeforeAnyScreen) {
   EXPECT_EQ(result.Status, 255);
   EXPECT_EQ(result.File, "");
   // Nothing was drawn: the report goes to the terminal as plain text.
-  EXPECT_FALSE(rig.console.Screen.TakenOver());
+  EXPECT_FALSE(rig.console.ScreenStarted());
   EXPECT_NE(rig.terminal.Output().find("Input past end of file in module ZELKORA  at address "),
             std::string::npos);
   EXPECT_EQ(rig.terminal.Output().find("TAMBROK"), std::string::npos);
@@ -230,7 +230,7 @@ TEST(RunSetup, TailThatLineSixCannotKeepStopsTheRunBeforeAnyScreen) {
     }
     EXPECT_EQ(result.Status, 255);
     EXPECT_EQ(result.File, before);
-    EXPECT_FALSE(rig.console.Screen.TakenOver());
+    EXPECT_FALSE(rig.console.ScreenStarted());
     EXPECT_NE(rig.terminal.Output().find("Illegal function call in module ZELKORA  at address "),
               std::string::npos);
   }
@@ -343,15 +343,14 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
 
     MemoryFileSystem checked(*result.File);
     const OptionsResult findings =
-        RunSettingsOptions(check, Charset::Utf8, checked, checked.ProcessSeam());
+        RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, checked, checked.ProcessSeam());
     EXPECT_EQ(findings.Status, 0) << findings.Output << *result.File;
     EXPECT_EQ(findings.Output, "");
     const std::string read = FormatSettings(*values);
     same_bytes += read == *result.File;
     for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
       MemoryFileSystem shown_from(*result.File);
-      const OptionsResult shown =
-          RunSettingsOptions(show, charset, shown_from, shown_from.ProcessSeam());
+      const OptionsResult shown = RunSettingsOptions(ReadCommandLine(show), charset, shown_from, shown_from.ProcessSeam());
       ASSERT_EQ(shown.Status, 0);
       std::vector<std::string> words;
       std::string_view lines = shown.Output;
@@ -363,7 +362,7 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
       MemoryFileSystem over_itself(*result.File);
       MemoryFileSystem empty;
       for (MemoryFileSystem* files : {&over_itself, &empty}) {
-        const OptionsResult set = RunSettingsOptions(words, charset, *files, RunningProcess());
+        const OptionsResult set = RunSettingsOptions(ReadCommandLine(words), charset, *files, RunningProcess());
         EXPECT_EQ(set.Status, 0) << set.Errors << shown.Output;
         EXPECT_EQ(files->File(), read);
       }

@@ -27,7 +27,7 @@ Outcome RunOptions(const std::vector<std::string>& words, const std::optional<st
                    Charset charset = Charset::Utf8) {
   MemoryFileSystem files;
   if (file) files.SetFile(*file);
-  OptionsResult result = RunSettingsOptions(words, charset, files, files.ProcessSeam());
+  OptionsResult result = RunSettingsOptions(ReadCommandLine(words), charset, files, files.ProcessSeam());
   EXPECT_EQ(files.OpenHandles(), 0);
   EXPECT_LE(files.Names().size(), 1u) << "nothing but VELTRANE.INI is left";
   return {result, files.File()};
@@ -51,18 +51,6 @@ std::vector<std::string> SetWordsOfShown(const std::string& shown) {
     words.push_back(shown.substr(start, end - start));
   }
   return words;
-}
-
-SettingsImage Changed(SettingsImage lines,
-                      std::initializer_list<std::pair<int, std::string>> changes) {
-  for (const auto& [line, text] : changes) lines[line] = text;
-  return lines;
-}
-
-SettingsImage HubWithDoors() {
-  return Changed(
-      HubRunLines(),
-      {{7, "PEBBLPY|G.CFG|C:\\G\\"}, {31, "SCRNDRW|SD.CFG|C:\\SD\\"}, {33, "SLOTS||\\"}});
 }
 
 // A node after a hub run: VELTRANE.ALL and the hub's door 26 kept.
@@ -367,20 +355,19 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   const std::vector<std::string> words = SetWords({"inbound=d:\\new"});
   {
     MemoryFileSystem files(before);
-    ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam()).Status, 0);
+    ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status, 0);
     ASSERT_NE(files.File(), before);
   }
   // Every step of the save that can fail, one at a time.
   MemoryFileSystem probe(before);
-  RunSettingsOptions(words, Charset::Utf8, probe, probe.ProcessSeam());
+  RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, probe, probe.ProcessSeam());
   int failures = 0;
   for (int step = 1; step <= probe.StepCount(); ++step) {
     if (!probe.Steps()[step - 1].starts_with("Write")) continue;
     SCOPED_TRACE(probe.Steps()[step - 1]);
     MemoryFileSystem files(before);
     files.FailStep(step, ENOSPC);
-    const OptionsResult result =
-        RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam());
+    const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 255);
     EXPECT_TRUE(result.Errors.starts_with("Disk full in module ZELKORA  at address "))
         << result.Errors;
@@ -392,8 +379,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   // A read-only file, as for a run: error 75, unchanged.
   MemoryFileSystem read_only;
   read_only.SetFile(before, 0444);
-  const OptionsResult result =
-      RunSettingsOptions(words, Charset::Utf8, read_only, read_only.ProcessSeam());
+  const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only, read_only.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
   EXPECT_TRUE(result.Errors.starts_with("Path/File access error in module ZELKORA"))
       << result.Errors;
@@ -450,144 +436,10 @@ TEST(SetOption, TheSameSetTwiceGivesTheSameFile) {
       SetWords({"network-id=123", "inbound=c:\\veltin", "outbound=c:\\veltout",
                 "log-directory=c:\\utility", "door.1=game.cfg|c:\\doors\\game"});
   MemoryFileSystem files;
-  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam()).Status, 0);
+  ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status, 0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines())) << "the typical first run's file";
-  ASSERT_EQ(RunSettingsOptions(words, Charset::Utf8, files, files.ProcessSeam()).Status, 0);
+  ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status, 0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines()));
-}
-
-std::string Report(std::initializer_list<std::pair<int, std::string>> findings) {
-  std::string text;
-  for (const auto& [line, finding] : findings) {
-    text += "VELTRANE.INI:" + std::to_string(line) + ": " + finding + "\n";
-  }
-  return text;
-}
-
-// The typical file with line `line` (1 to 33) replaced by `text`, which brings its own line end.
-std::string TypicalWith(int line, const std::string& text) {
-  std::string bytes;
-  for (int n = 1; n <= SettingsLineCount; ++n) {
-    bytes += n == line ? text : TypicalRunLines()[n] + "\r\n";
-  }
-  return bytes;
-}
-
-TEST(CheckOption, ReportsEachPlaceWhereTheFileDiffersFromARunsFile) {
-  const std::string typical = IniBytes(TypicalRunLines());
-  const std::string hub = IniBytes(HubWithDoors());
-  const std::string runs_past = ": the values after it move to other settings lines";
-  const std::string shifted = "reading runs past this line at ";
-  std::string lf_only = typical;
-  for (std::size_t at; (at = lf_only.find("\r\n")) != std::string::npos;) lf_only.erase(at, 1);
-  struct {
-    const char* name;
-    std::string file;
-    std::string report;
-  } cases[] = {
-      {"clean", typical, ""},
-      {"clean_with_a_final_byte_26", typical + "\x1a", ""},
-      {"comma_on_line_3", TypicalWith(3, "C:\\VELT,IN\\\r\n"),
-       Report({{3, shifted + "a comma outside double quotes" + runs_past},
-               {3, "inbound does not end in a backslash"},
-               {5, "hub-directory is set on a node"},
-               {7, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
-               {33, "data after the 33rd value (the next save drops it)"}})},
-      {"stray_cr_on_line_4", TypicalWith(4, "C:\\VELT\rOUT\\\r\n"),
-       Report({{4, shifted + "a CR without its LF" + runs_past},
-               {4, "outbound does not end in a backslash"},
-               {5, "hub-directory is set on a node"},
-               {7, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
-               {33, "data after the 33rd value (the next save drops it)"}})},
-      {"leading_quote_on_line_5", TypicalWith(5, "\"C:\\UTILITY\\\r\n"),
-       Report({{5, shifted + "a double quote" + runs_past},
-               {33, "the data ends after 5 of 33 values (a run stops: Input past end of file)"}})},
-      {"lf_dropping_a_cr", TypicalWith(1, "VELT123\n\r\n"),
-       Report({{1, shifted + "an LF without a CR before it" + runs_past},
-               {1, "a line ends in LF alone, not CR LF (the reader takes such lines as one)"},
-               {33, "the data ends after 32 of 33 values (a run stops: Input past end of file)"}})},
-      {"lf_only", lf_only,
-       Report({{1, "the data ends after 1 of 33 values (a run stops: Input past end of file)"},
-               {1, "a line ends in LF alone, not CR LF (the reader takes such lines as one)"},
-               {1, "the last line does not end in CR LF"}})},
-      {"short", Lines(30, "X\\"),
-       Report({{30, "the data ends after 30 of 33 values (a run stops: Input past end of file)"}})},
-      {"empty", "",
-       Report({{1, "the data ends after 0 of 33 values (a run stops: Input past end of file)"}})},
-      {"after_the_33rd", typical + "extra\r\n",
-       Report({{34, "data after the 33rd value (the next save drops it)"}})},
-      {"byte_26_before_the_end", typical + "\x1a" + "junk",
-       Report({{34, "a byte 26 before the end of the file (the reader stops there)"}})},
-      {"nul", TypicalWith(7, std::string("PEBBLPY|GAME.CFG|C:\\DO\0ORS\\GAME\\\r\n", 34)),
-       Report({{7, "a NUL byte (the reader drops it)"}})},
-      {"no_crlf_at_the_end", hub.substr(0, hub.size() - 2),
-       Report({{33, "the last line does not end in CR LF"}})},
-      {"settings",
-       IniBytes(Changed(TypicalRunLines(), {{1, ""},
-                                            {2, "BOSS"},
-                                            {3, ""},
-                                            {4, "C:\\OUT"},
-                                            {6, "C:\\HUB\\"},
-                                            {8, "GARBAGE"},
-                                            {9, "PEBBLPY|A|B\\"},
-                                            {10, "RUBYW|NOBAR\\"},
-                                            {31, "SCRNDRW|A|B\\"}})),
-       Report({{1, "network-id is empty"},
-               {2, "role is neither NODE nor HUB"},
-               {3, "inbound is empty"},
-               {4, "outbound does not end in a backslash"},
-               {6, "hub-directory is set on a node"},
-               {8, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
-               {9, "door.3 is not SPELBOX|CFG|DIRECTORY\\"},
-               {10, "door.4 is not RUBYW|CFG|DIRECTORY\\"}})},
-      {"short_hub_directory", IniBytes(Changed(HubRunLines(), {{6, "AB\\"}, {7, "PEBBLPY|A|B\\"}})),
-       Report({{6, "hub-directory is not a hub run's: more than 3 characters and a backslash"}})},
-      {"empty_hub_directory", IniBytes(Changed(HubRunLines(), {{6, ""}, {7, "PEBBLPY|A|B\\"}})),
-       Report({{6, "hub-directory is empty on a hub"}})},
-      {"no_door", IniBytes(Changed(TypicalRunLines(), {{7, ""}})),
-       Report({{7, "no door takes part (a run keeps at least one)"}})},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = RunOptions({"--check"}, c.file);
-    EXPECT_EQ(outcome.Result.Output, c.report);
-    EXPECT_EQ(outcome.Result.Status, c.report.empty() ? 0 : 1);
-    EXPECT_EQ(outcome.Result.Errors, "");
-    EXPECT_EQ(outcome.File, c.file) << "checking changes nothing";
-  }
-}
-
-TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
-  const std::vector<std::string> CheckWords = {"--check"};
-  const Outcome none = RunOptions({"--check"}, std::nullopt);
-  EXPECT_EQ(none.Result.Status, 1);
-  EXPECT_EQ(none.Result.Output, "VELTRANE.INI: no such file\n");
-  EXPECT_EQ(none.File, std::nullopt);
-
-  // A file read in many pieces finds the same as one read at once.
-  const std::string comma = TypicalWith(3, "C:\\VELT,IN\\\r\n") + "x\x1ay";
-  MemoryFileSystem whole(comma);
-  const OptionsResult once =
-      RunSettingsOptions(CheckWords, Charset::Utf8, whole, whole.ProcessSeam());
-  MemoryFileSystem pieces(comma);
-  pieces.SetReadLimit(1);
-  EXPECT_EQ(RunSettingsOptions(CheckWords, Charset::Utf8, pieces, pieces.ProcessSeam()).Output,
-            once.Output);
-
-  MemoryFileSystem probe(IniBytes(TypicalRunLines()));
-  RunSettingsOptions(CheckWords, Charset::Utf8, probe, probe.ProcessSeam());
-  int read_step = 0;
-  for (int step = 1; step <= probe.StepCount() && read_step == 0; ++step) {
-    if (probe.Steps()[step - 1].starts_with("Read")) read_step = step;
-  }
-  ASSERT_NE(read_step, 0);
-  MemoryFileSystem failing(IniBytes(TypicalRunLines()));
-  failing.FailStep(read_step, EIO);
-  const OptionsResult result =
-      RunSettingsOptions(CheckWords, Charset::Utf8, failing, failing.ProcessSeam());
-  EXPECT_EQ(result.Status, 255);
-  EXPECT_TRUE(result.Errors.starts_with("Device I/O error in module ZELKORA")) << result.Errors;
-  EXPECT_EQ(result.Output, "");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(DoorCatalogue, RowsKeepTheLayoutAndNumberingRules) {
     const CatalogueDoor& door = DoorCatalogue[i];
     SCOPED_TRACE(door.MenuText);
     EXPECT_EQ(door.Number, i + 1);
-    EXPECT_EQ(door.SettingsLine, door.Number + 6);
+    EXPECT_EQ(door.SettingsLine(), door.Number + 6);
     EXPECT_EQ(door.HubOnly, door.Number >= 25);
     if (door.Number <= 14) {
       EXPECT_EQ(door.Column, 10);

@@ -119,7 +119,7 @@ void ExpectAnswers(SettingsPrompt prompt, int line, std::initializer_list<Answer
     ScreenRig rig(c.keys);
     SetupState state;
     state.SettingsLines[line] = c.before;
-    ASSERT_EQ(rig.Run([&] { PromptCycle(state, rig.console, prompt, line); }), std::nullopt);
+    ASSERT_EQ(rig.Run([&] { PromptCycle(state, rig.console, prompt); }), std::nullopt);
     EXPECT_EQ(state.SettingsLines[line], c.after);
     // Only its own line changes.
     for (int other = 1; other <= SettingsLineCount; ++other) {
@@ -172,7 +172,7 @@ TEST(PromptCycle, EnterOnAValueReturnsAfterOnePass) {
   ScreenRig rig("\rnext\r");
   SetupState state;
   state.SettingsLines[1] = "VELT123";
-  PromptCycle(state, rig.console, NodeIdPrompt, 1);
+  PromptCycle(state, rig.console, NodeIdPrompt);
   EXPECT_EQ(LineInput(rig.console), "next");
   // The pass is followed by the clear of rows 3 to 20, columns 1 to 79.
   for (int row = 3; row <= 20; ++row) {
@@ -208,7 +208,7 @@ TEST(PromptCycle, RefusesAnswersThatWouldNotReadBack) {
     ScreenRig rig(std::string(c.keys) + "rest\r");
     SetupState state;
     state.SettingsLines[c.line] = c.before;
-    ASSERT_EQ(rig.Run([&] { PromptCycle(state, rig.console, c.prompt, c.line); }), std::nullopt);
+    ASSERT_EQ(rig.Run([&] { PromptCycle(state, rig.console, c.prompt); }), std::nullopt);
     EXPECT_EQ(state.SettingsLines[c.line], c.after);
     EXPECT_EQ(rig.Bells(), 1);
     // Exactly two passes read answers.
@@ -223,7 +223,7 @@ TEST(PromptCycle, AtEndsTheRunOnABlackScreen) {
     SetupState state;
     state.SettingsLines[layout.line] = "KEPT";
     SettingsFrame(state, rig.console);
-    EXPECT_EQ(rig.Run([&] { PromptCycle(state, rig.console, layout.prompt, layout.line); }), 0);
+    EXPECT_EQ(rig.Run([&] { PromptCycle(state, rig.console, layout.prompt); }), 0);
     EXPECT_TRUE(BlankAndBlack(rig.console.Screen));
     EXPECT_EQ(rig.console.Screen.Foreground(), BrightWhite);
     EXPECT_EQ(state.SettingsLines[layout.line], "KEPT");

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cells/key_decoder.h"
+#include "cells/utf8.h"
 
 namespace zelkora {
 namespace {
@@ -110,6 +116,53 @@ TEST(CommandTail, TwoCharactersBeyondAsciiStayANode) {
   EXPECT_FALSE(HubModeFor(MakeCommandTail(tail.Codes)));
   const TailText hub = TailTextOf({"c:\\h\xC3\xA9"}, Charset::Utf8);
   EXPECT_EQ(HubDirectory(MakeCommandTail(hub.Codes), true), "C:\\H\x82\\");
+}
+
+}  // namespace
+}  // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+// What one character reads as: the code page 437 code, or none (a character without a
+// code, or bytes that are no character in the charset).
+std::optional<std::uint8_t> KeyboardReads(std::string_view bytes, Charset charset) {
+  KeyDecoder decoder(charset);
+  for (char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
+  decoder.Expire();
+  std::optional<KeyPress> key = decoder.Next();
+  if (!key || decoder.Next() || key->Kind != Key::Char) return std::nullopt;
+  return key->Code;
+}
+std::optional<std::uint8_t> TailReads(std::string_view bytes, Charset charset) {
+  const CommandLineCodes codes = CodesOfCommandLine(bytes, charset);
+  if (codes.NotUtf8 || codes.NoCode || codes.Codes.size() != 1) return std::nullopt;
+  return static_cast<std::uint8_t>(codes.Codes[0]);
+}
+
+// The command tail reads its characters as the keyboard reads typed ones, in each charset:
+// every single byte, and in UTF-8 every character, gives the same code or is refused by
+// both. Controls are keys to the keyboard and are left out, as is DEL, which differs by
+// design: a key (Backspace or Del) to the keyboard, a code of its own in the tail.
+TEST(CommandTailCharacters, ReadAsTheKeyboardReadsThem) {
+  for (Charset charset : {Charset::Utf8, Charset::Cp437, Charset::Ascii}) {
+    std::vector<std::string> inputs;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+      if (byte != 0x7F) inputs.emplace_back(1, static_cast<char>(byte));
+    }
+    if (charset == Charset::Utf8) {
+      for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        std::string bytes;
+        AppendUtf8(bytes, cp);
+        inputs.push_back(bytes);
+      }
+    }
+    for (const std::string& input : inputs) {
+      ASSERT_EQ(KeyboardReads(input, charset), TailReads(input, charset))
+          << "charset " << static_cast<int>(charset) << ", bytes " << testing::PrintToString(input);
+    }
+  }
 }
 
 }  // namespace

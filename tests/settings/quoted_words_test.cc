@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "program/command_line.h"
 #include "program/settings_options.h"
-#include "settings/command_line.h"
 #include "settings/command_tail.h"
 #include "support/memory_file_system.h"
 #include "support/run_fixture.h"
@@ -85,7 +85,7 @@ TEST(QuotedWords, TypedAndProgramQuotedLinesGiveTheSameSettings) {
     ASSERT_EQ(read.Error, "");
     MemoryFileSystem files(IniBytes(TypicalRunLines()));
     const OptionsResult result =
-        RunSettingsOptions(read.Words, Charset::Utf8, files, files.ProcessSeam());
+        RunSettingsOptions(ReadCommandLine(read.Words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 0) << result.Errors;
     SettingsImage expected = TypicalRunLines();
     expected[3] = "C:\\VELT IN\\";
@@ -126,7 +126,7 @@ TEST(QuotedWords, TheTailAndTheOptionsComeFromTheWords) {
   };
   for (const auto& c : cases) {
     const QuotedWords read = ReadQuotedWords(c.line);
-    EXPECT_EQ(ReadOptions(read.Words, OptionPrefixes::DashAndSlash).Action, c.action)
+    EXPECT_EQ(ReadCommandLine(read.Words, OptionPrefixes::DashAndSlash).Action, c.action)
         << testing::PrintToString(read.Words);
     if (c.action != CommandAction::Run) continue;
     const TailText text = TailTextOf(read.Words, Charset::Utf8);

@@ -1,9 +1,11 @@
 // The reading rules of VELTRANE.INI, over byte fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_file.h"
@@ -199,6 +201,64 @@ TEST(SettingsReaderTest, AgreesWithThePlainRulesAndWithItselfFedInPieces) {
   // Both outcomes must be well represented for the comparison to mean anything.
   EXPECT_GT(read, 1000);
   EXPECT_GT(stopped, 1000);
+}
+
+// What a reporter is told, one finding and line per entry, in the order told.
+class ToldFindings : public ReaderReporter {
+ public:
+  void Found(ReaderFinding finding, std::uint64_t line) override {
+    told.push_back({finding, line});
+  }
+  std::vector<std::pair<ReaderFinding, std::uint64_t>> told;
+};
+
+std::vector<std::pair<ReaderFinding, std::uint64_t>> FindingsOf(const std::string& bytes,
+                                                                std::size_t piece) {
+  SettingsReader reader;
+  ToldFindings findings;
+  reader.ReportTo(findings);
+  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.Feed(bytes.substr(at, piece));
+  reader.Finish();
+  std::sort(findings.told.begin(), findings.told.end());
+  return findings.told;
+}
+
+// Each finding once, at the line where it is first met, whatever the pieces: a CR LF or a
+// byte 26 split between two pieces included.
+TEST(SettingsReaderTest, ReportsWhatItDropsAndWhere) {
+  using enum ReaderFinding;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<ReaderFinding, std::uint64_t>> findings;
+  } cases[] = {
+      {"a written file", Lines(33), {}},
+      {"a final byte 26", Lines(33) + "\x1a", {}},
+      {"nuls in a value, before one and between quotes",
+       Lines(2) + "A\0B\r\n"s + " \0\"Q\0\"\r\n"s + Lines(29),
+       {{Nul, 3}}},
+      {"a nul where a value may start", Lines(4) + "\0\0A\r\n"s + Lines(28), {{Nul, 5}}},
+      {"a nul after the values",
+       Lines(33) + "x\0"s,
+       {{Nul, 34}, {AfterValues, 34}, {OpenLastLine, 34}}},
+      {"lone lfs, inside quotes too",
+       Lines(1) + "\"A\nB\"\r\n" + "C\nD\r\n" + Lines(30),
+       {{LoneLf, 2}}},
+      {"data after the values", Lines(33) + "\r\nmore\r\n", {{AfterValues, 34}}},
+      {"the 33rd value ended by a comma",
+       Lines(32) + "L,\n",
+       {{LoneLf, 33}, {AfterValues, 33}, {OpenLastLine, 33}}},
+      {"bytes after a byte 26", Lines(33) + "\x1a" + "x\r\n", {{AfterEndOfData, 34}}},
+      {"a byte 26 inside the values", Lines(3) + "\x1a" + Lines(30), {{AfterEndOfData, 4}}},
+      {"no CR LF at the end", Lines(32) + "L", {{OpenLastLine, 33}}},
+      {"a CR alone at the end", Lines(32) + "L\r", {{OpenLastLine, 33}}},
+      {"no data", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindingsOf(c.bytes, c.bytes.size() + 1), c.findings);
+    for (std::size_t piece : {1, 2, 3}) EXPECT_EQ(FindingsOf(c.bytes, piece), c.findings) << piece;
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "console/program_end.h"
+#include "platform/backends.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
 #include "settings/settings_save.h"

@@ -64,6 +64,18 @@ SettingsImage HubRunLines() {
   return lines;
 }
 
+SettingsImage HubWithDoors() {
+  return Changed(
+      HubRunLines(),
+      {{7, "PEBBLPY|G.CFG|C:\\G\\"}, {31, "SCRNDRW|SD.CFG|C:\\SD\\"}, {33, "SLOTS||\\"}});
+}
+
+SettingsImage Changed(SettingsImage lines,
+                      std::initializer_list<std::pair<int, std::string>> changes) {
+  for (const auto& [line, text] : changes) lines[line] = text;
+  return lines;
+}
+
 void PrintTo(const SettingsImage& lines, std::ostream* out) {
   for (int n = 1; n <= SettingsLineCount; ++n) {
     if (!lines[n].empty()) *out << "\n  line " << n << ": " << testing::PrintToString(lines[n]);

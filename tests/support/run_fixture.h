@@ -8,9 +8,11 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cells/placed_text.h"
 #include "console/console.h"
@@ -62,6 +64,11 @@ SettingsImage TypicalRunLines();
 
 // The lines a hub run at c:\hub writes before its doors, given c:\in, c:\out and c:\log.
 SettingsImage HubRunLines();
+// Those lines with doors 1, 25 and 27.
+SettingsImage HubWithDoors();
+// `lines` with the lines given (line number, text) changed.
+SettingsImage Changed(SettingsImage lines,
+                      std::initializer_list<std::pair<int, std::string>> changes);
 
 // Failures show the lines that differ, numbered as in the file.
 void PrintTo(const SettingsImage& lines, std::ostream* out);

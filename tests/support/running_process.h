@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "settings/process.h"
+#include "platform/backends.h"
 
 namespace zelkora {
 

@@ -1,9 +1,22 @@
 #include "support/script_terminal.h"
 
+#include "console/byte_display.h"
+#include "console/byte_keys.h"
+
 namespace zelkora {
 
 ScriptTerminal::ScriptTerminal(std::string_view keys, bool input_is_terminal)
-    : ready_(keys), input_is_terminal_(input_is_terminal), output_is_terminal_(input_is_terminal) {}
+    : ready_(keys), input_is_terminal_(input_is_terminal) {
+  kind_.OutputIsTerminal = input_is_terminal;
+}
+
+std::unique_ptr<Display> ScriptTerminal::MakeDisplay() {
+  return std::make_unique<ByteDisplay>(*this, kind_, shape_);
+}
+
+std::unique_ptr<KeySource> ScriptTerminal::MakeKeySource() {
+  return std::make_unique<ByteKeys>(*this, kind_, shape_);
+}
 
 ScriptTerminal& ScriptTerminal::Later(std::string_view bytes) {
   arrivals_.push_back({Event::Bytes, false, std::string(bytes), {}});
@@ -57,7 +70,7 @@ ReadResult ScriptTerminal::Read(std::string& out, int timeout_ms) {
   if (!ready_.empty()) {
     out += ready_;
     ready_.clear();
-    return ReadResult::Bytes;
+    return ReadResult::Input;
   }
   if (arrivals_.empty()) {
     ended_ = true;

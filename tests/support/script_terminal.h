@@ -5,9 +5,11 @@
 #define ZELKORA_SUPPORT_SCRIPT_TERMINAL_H_
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/byte_stream.h"
 #include "console/terminal.h"
 
 namespace zelkora {
@@ -19,7 +21,7 @@ namespace zelkora {
 // types, after any short timer ran out). Once every arrival has been read the input ends.
 // Within one arrival ESC and the byte after it read as Alt and that key, as from a real
 // terminal: end an arrival with a lone Esc, or type Ctrl-U, to mean the Esc key.
-class ScriptTerminal : public Terminal {
+class ScriptTerminal : public Terminal, public ByteStream {
  public:
   // input_is_terminal false: a script (redirected standard input), the default.
   explicit ScriptTerminal(std::string_view keys = {}, bool input_is_terminal = false);
@@ -37,8 +39,8 @@ class ScriptTerminal : public Terminal {
   void BreakNow() { break_ = true; }
   void RepaintNow() { repaint_ = true; }
   void SetSize(TerminalSize size) { size_ = size; }
-  void SetGlyphs(Charset charset) { charset_ = charset; }
-  void SetOutputIsTerminal(bool on) { output_is_terminal_ = on; }
+  void SetGlyphs(Charset charset) { kind_.Glyphs = charset; }
+  void SetOutputIsTerminal(bool on) { kind_.OutputIsTerminal = on; }
 
   // Everything written so far, in one string; ClearOutput forgets it.
   const std::string& Output() const { return output_; }
@@ -61,12 +63,14 @@ class ScriptTerminal : public Terminal {
   ReadResult Read(std::string& out, int timeout_ms) override;
   void DiscardInput() override;
   bool InputIsTerminal() const override { return input_is_terminal_; }
-  bool OutputIsTerminal() const override { return output_is_terminal_; }
+  bool OutputIsTerminal() const override { return kind_.OutputIsTerminal; }
   TerminalSize Size() override { return size_; }
-  Charset Glyphs() const override { return charset_; }
+  Charset CharsetInUse() const override { return kind_.Glyphs; }
   bool TakeBreak() override;
   bool TakeRepaint() override;
   void Pause(int milliseconds) override { paused_ms_ += milliseconds; }
+  std::unique_ptr<Display> MakeDisplay() override;
+  std::unique_ptr<KeySource> MakeKeySource() override;
 
  private:
   enum class Event { Bytes, Break, Resize };
@@ -80,8 +84,8 @@ class ScriptTerminal : public Terminal {
   std::string ready_;  // arrived, not read yet
   std::deque<Arrival> arrivals_;
   bool input_is_terminal_;
-  bool output_is_terminal_;
-  Charset charset_ = Charset::Utf8;
+  ByteTerminalKind kind_;
+  CursorShapeExchange shape_;  // asks nothing
   TerminalSize size_;
   bool break_ = false;
   bool repaint_ = false;

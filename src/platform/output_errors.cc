@@ -1,15 +1,17 @@
-#include "console/output_errors.h"
+#include "platform/output_errors.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "console/exit_status.h"
 
 namespace zelkora {
 
 int StatusAfterOutput(int status, int error) {
   if (error == 0) return status;
   if (error != EPIPE) std::fprintf(stderr, "zelkora: write error: %s\n", std::strerror(error));
-  return status == 0 ? 1 : status;
+  return status == ExitDone ? ExitFailed : status;
 }
 
 int FlushStandardOutput() {

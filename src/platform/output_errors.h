@@ -2,14 +2,14 @@
 // the output the caller asked for is lost, so a status of 0 becomes 1 and the error is
 // named on standard error. Used by the options that print (--help, --version) and by a
 // run whose screen is redirected, which still saves first.
-#ifndef ZELKORA_CONSOLE_OUTPUT_ERRORS_H_
-#define ZELKORA_CONSOLE_OUTPUT_ERRORS_H_
+#ifndef ZELKORA_PLATFORM_OUTPUT_ERRORS_H_
+#define ZELKORA_PLATFORM_OUTPUT_ERRORS_H_
 
 namespace zelkora {
 
 // The exit status once standard output is done. error is the errno value of the first
-// write to it that failed, 0 when all went out. Any failure turns 0 into 1; other
-// statuses (255 after an error stop) stay. It is named in one line on standard error,
+// write to it that failed, 0 when all went out. Any failure turns ExitDone into ExitFailed;
+// other statuses (ExitErrorStop) stay. It is named in one line on standard error,
 // "zelkora: write error: No space left on device", unless it is a closed pipe (EPIPE):
 // a reader that stopped reading ends the program quietly, as it would a filter.
 int StatusAfterOutput(int status, int error);
@@ -20,4 +20,4 @@ int FlushStandardOutput();
 
 }  // namespace zelkora
 
-#endif  // ZELKORA_CONSOLE_OUTPUT_ERRORS_H_
+#endif  // ZELKORA_PLATFORM_OUTPUT_ERRORS_H_

@@ -1,0 +1,97 @@
+// What the command line's words ask for: a run, or one of the options in OptionTable. Options
+// are read from the words as the system split them, never from the joined tail, so that a
+// hub directory is never taken for an option and an option never for a hub directory.
+#ifndef ZELKORA_PROGRAM_COMMAND_LINE_H_
+#define ZELKORA_PROGRAM_COMMAND_LINE_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkora {
+
+enum class CommandAction {
+  Run,      // the words are the command tail
+  Help,     // print the usage
+  Version,  // print the version
+  Show,     // print the settings as NAME=VALUE lines
+  Check,    // report where VELTRANE.INI differs from what a run writes
+  Set,      // set settings as the screens would, and save
+  Refused,  // a usage error
+};
+
+// Which words start options: '-' on POSIX, where a '/' starts a path; '-' and '/' on
+// Windows, where '/' is the usual option prefix and no path of a hub starts with it.
+enum class OptionPrefixes { Dash, DashAndSlash };
+#ifdef _WIN32
+constexpr OptionPrefixes NativeOptionPrefixes = OptionPrefixes::DashAndSlash;
+#else
+constexpr OptionPrefixes NativeOptionPrefixes = OptionPrefixes::Dash;
+#endif
+
+struct OptionSpelling {
+  std::string_view Text;   // as typed, case and all
+  bool SlashForm = false;  // an option only where '/' starts options
+};
+
+struct OptionSpec {
+  // Its spellings, in the usage's order; those starting with '/' are listed only where '/'
+  // starts options. The last is the one messages name.
+  std::span<const OptionSpelling> Names;
+  CommandAction Action;
+  bool TakesAssignment;  // the next word is its NAME=VALUE, taken as it stands (blanks too)
+  bool Repeatable;       // may be given again, with the others that may
+  bool Alone;            // no other word goes with it
+  // Works on VELTRANE.INI without the screens, for scripts: named in any word, it makes all
+  // the words options, so that a script's words never become a hub directory.
+  bool ForScripts;
+  std::string_view Does;  // what the usage says it does
+};
+
+inline constexpr OptionSpelling ShowNames[] = {{"--show"}};
+inline constexpr OptionSpelling CheckNames[] = {{"--check"}};
+inline constexpr OptionSpelling SetNames[] = {{"--set"}};
+// /? as Windows programs have it, on every build.
+inline constexpr OptionSpelling HelpNames[] = {{"/?"}, {"/h", true}, {"/help", true},
+                                               {"-h"}, {"-?"},       {"--help"}};
+inline constexpr OptionSpelling VersionNames[] = {{"/version", true}, {"--version"}};
+
+// The script options first, then the others; the usage lists them in this order.
+// clang-format off
+inline constexpr OptionSpec OptionTable[] = {
+    //                                    NAME=VALUE repeated alone  scripts
+    {ShowNames,    CommandAction::Show,    false,    false,   true,  true,
+     "print the 33 settings as NAME=VALUE lines"},
+    {CheckNames,   CommandAction::Check,   false,    false,   true,  true,
+     "report where the file differs from what a run writes"},
+    {SetNames,     CommandAction::Set,     true,     true,    false, true,
+     "set a setting as the screens would, and save (no screens)"},
+    {HelpNames,    CommandAction::Help,    false,    false,   true,  false, "show this text"},
+    {VersionNames, CommandAction::Version, false,    false,   true,  false, "show the version"},
+};
+// clang-format on
+
+struct CommandRequest {
+  CommandAction Action = CommandAction::Run;
+  std::vector<std::string> Assignments;  // Set: each NAME=VALUE, in order
+  std::string Error;                     // Refused: what was wrong, for the line before the usage
+};
+
+// The one rule for every option: a word is an option when it is one with the blanks around
+// it skipped (as a quoted word may have them), and words of blanks alone are passed over.
+// Any word that names an option for scripts makes the words options (a usage error unless
+// they are a valid use). Otherwise a first word that starts with one of the prefixes or is
+// an option's spelling (/?) is options; any other first word, and none, is a run.
+CommandRequest ReadCommandLine(std::span<const std::string> words,
+                               OptionPrefixes prefixes = NativeOptionPrefixes);
+// True when a word names an option for scripts.
+bool NamesSettingsOption(std::span<const std::string> words,
+                         OptionPrefixes prefixes = NativeOptionPrefixes);
+
+// The usage text, ended by a LF, built from OptionTable.
+std::string UsageText(OptionPrefixes prefixes = NativeOptionPrefixes);
+
+}  // namespace zelkora
+
+#endif  // ZELKORA_PROGRAM_COMMAND_LINE_H_

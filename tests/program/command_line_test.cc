@@ -1,0 +1,124 @@
+#include "program/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zelkora {
+namespace {
+
+const std::string ScriptRule =
+    "--show and --check are given alone, and only --set NAME=VALUE may be repeated";
+
+TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
+  using enum CommandAction;
+  struct {
+    std::vector<std::string> words;
+    CommandAction action;
+    std::string error;
+  } cases[] = {
+      {{}, Run, ""},
+      {{"c:\\hub"}, Run, ""},
+      {{"c:\\my", "hub"}, Run, ""},
+      {{"c:\\hub", "--help"}, Run, ""},  // a later word is part of the hub directory
+      {{"--help"}, Help, ""},
+      {{"-h"}, Help, ""},
+      {{"/?"}, Help, ""},
+      {{"-?"}, Help, ""},
+      {{" --help "}, Help, ""},  // blanks around a word, as a quoted word may have
+      {{"", "  ", "--version"}, Version, ""},
+      {{"--version"}, Version, ""},
+      {{"--hlep"}, Refused, "unknown option '--hlep'"},
+      {{"--HELP"}, Refused, "unknown option '--HELP'"},
+      {{"-x", "c:\\hub"}, Refused, "unknown option '-x'"},
+      {{" -"}, Refused, "unknown option '-'"},
+      {{"--help", "me"}, Refused, "unexpected 'me' after '--help'"},
+      {{"--version", "--help"}, Refused, "unexpected '--help' after '--version'"},
+      // The joined line "--help" is what the old rule matched: no word of it is an option.
+      {{"-", "-help"}, Refused, "unknown option '-'"},
+      {{"/?x"}, Run, ""},
+      // The options for scripts by the same rule, in any word.
+      {{" --show"}, Show, ""},
+      {{"", "--check  "}, Check, ""},
+      {{"--show", "x"}, Refused, "--show is given alone"},
+      {{"c:\\hub", " --check"}, Refused, "'c:\\hub' cannot go with these options: " + ScriptRule},
+      {{"--set", "a=1", "--help"}, Refused, "'--help' cannot go with these options: " + ScriptRule},
+      {{"--set", "a=1", " --set"}, Refused, "--set needs NAME=VALUE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const CommandRequest request = ReadCommandLine(c.words, OptionPrefixes::Dash);
+    EXPECT_EQ(request.Action, c.action);
+    EXPECT_EQ(request.Error, c.error);
+  }
+}
+
+// Where '/' starts options (Windows) a mistyped one is refused too, never a hub directory;
+// on POSIX such a word is a path.
+TEST(CommandLine, SlashOptionsWhereSlashStartsOptions) {
+  using enum CommandAction;
+  struct {
+    std::vector<std::string> words;
+    CommandAction windows;
+    CommandAction posix;
+  } cases[] = {
+      {{"/?"}, Help, Help},
+      {{"-?"}, Help, Help},
+      {{"/h"}, Help, Run},
+      {{"/help"}, Help, Run},
+      {{"/version"}, Version, Run},
+      {{"/x"}, Refused, Run},
+      {{"/plain"}, Refused, Run},
+      {{"/?x"}, Refused, Run},
+      {{"/HELP"}, Refused, Run},
+      {{"/srv/hub"}, Refused, Run},
+      {{"/help", "me"}, Refused, Run},
+      {{"c:\\hub", "/help"}, Run, Run},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(ReadCommandLine(c.words, OptionPrefixes::DashAndSlash).Action, c.windows);
+    EXPECT_EQ(ReadCommandLine(c.words, OptionPrefixes::Dash).Action, c.posix);
+  }
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(ReadCommandLine(Words{"/plain"}, OptionPrefixes::DashAndSlash).Error,
+            "unknown option '/plain'");
+  EXPECT_EQ(ReadCommandLine(Words{"/help", "me"}, OptionPrefixes::DashAndSlash).Error,
+            "unexpected 'me' after '/help'");
+}
+
+// The word after --set is its NAME=VALUE as it stands, whatever it holds.
+TEST(CommandLine, AssignmentsKeepTheirWordsAsTheyAre) {
+  const std::vector<std::string> words = {" --set ", " inbound= c:\\in ", "", "--set", "--show"};
+  const CommandRequest request = ReadCommandLine(words);
+  EXPECT_EQ(request.Action, CommandAction::Set);
+  EXPECT_EQ(request.Assignments, (std::vector<std::string>{" inbound= c:\\in ", "--show"}));
+}
+
+// Every option has its line, what the options of a group do starts in one column, and no
+// line reaches the last column.
+TEST(CommandLine, TheUsageListsTheOptionsWithinTheWidth) {
+  for (const OptionPrefixes prefixes : {OptionPrefixes::Dash, OptionPrefixes::DashAndSlash}) {
+    const std::string usage = UsageText(prefixes);
+    for (const OptionSpec& option : OptionTable) {
+      EXPECT_NE(usage.find(std::string(option.Names.back().Text) +
+                           (option.TakesAssignment ? " NAME=VALUE" : "") + "  "),
+                std::string::npos)
+          << option.Names.back().Text;
+      EXPECT_NE(usage.find(std::string(option.Does) + "\n"), std::string::npos);
+    }
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+    }
+    EXPECT_NE(usage.find("door.1 ... door.27"), std::string::npos);
+    const std::size_t help = usage.find("show this text");
+    const std::size_t version = usage.find("show the version");
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_EQ(help - usage.rfind('\n', help), version - usage.rfind('\n', version));
+  }
+}
+
+}  // namespace
+}  // namespace zelkora

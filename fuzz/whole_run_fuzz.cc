@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!before && status == 0) {
       MemoryFileSystem written(*after);
       const std::string check[] = {"--check"};
-      const OptionsResult findings = RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, written, written.ProcessSeam());
+      const OptionsResult findings =
+          RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, written, written.ProcessSeam());
       FuzzCheck(findings.Status == 0, "a file that a complete run wrote does not check clean");
     }
   }

@@ -42,9 +42,8 @@ int AnswerSettingsOptions(const zelkora::CommandRequest& request, zelkora::Proce
     return zelkora::ExitUsage;
   }
   auto files = zelkora::MakeFileSystem();
-  return Answered(
-      zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs), *files,
-                                  process));
+  return Answered(zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs),
+                                              *files, process));
 }
 
 }  // namespace

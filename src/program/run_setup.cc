@@ -19,8 +19,7 @@ namespace {
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
 [[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
-                              Process& process,
-                              const Coordinator& coordinator) {
+                              Process& process, const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
@@ -60,8 +59,8 @@ namespace {
 
 }  // namespace
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
-              Process& process, const Coordinator& coordinator) {
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files, Process& process,
+              const Coordinator& coordinator) {
   try {
     RunSequence(command_line, console, files, process, coordinator);
   } catch (...) {

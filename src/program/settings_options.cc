@@ -85,8 +85,8 @@ OptionsResult UsageError(std::string_view why) {
   return {ExitUsage, {}, "zelkora: " + std::string(why) + "\n", true};
 }
 
-OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset,
-                                 FileSystem& files, Process& process) {
+OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files,
+                                 Process& process) {
   // A failure of the file stops the command as it stops a run, reported on standard error.
   try {
     return Run(request, charset, files, process);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix_ending_signals.h"
 #include "platform/backends.h"
+#include "platform/posix_ending_signals.h"
 
 namespace zelkora {
 namespace {

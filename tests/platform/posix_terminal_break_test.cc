@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "console/terminal.h"
+#include "platform/backends.h"
 
 namespace zelkora {
 namespace {

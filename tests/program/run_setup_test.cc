@@ -350,7 +350,8 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
     same_bytes += read == *result.File;
     for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
       MemoryFileSystem shown_from(*result.File);
-      const OptionsResult shown = RunSettingsOptions(ReadCommandLine(show), charset, shown_from, shown_from.ProcessSeam());
+      const OptionsResult shown =
+          RunSettingsOptions(ReadCommandLine(show), charset, shown_from, shown_from.ProcessSeam());
       ASSERT_EQ(shown.Status, 0);
       std::vector<std::string> words;
       std::string_view lines = shown.Output;
@@ -362,7 +363,8 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
       MemoryFileSystem over_itself(*result.File);
       MemoryFileSystem empty;
       for (MemoryFileSystem* files : {&over_itself, &empty}) {
-        const OptionsResult set = RunSettingsOptions(ReadCommandLine(words), charset, *files, RunningProcess());
+        const OptionsResult set =
+            RunSettingsOptions(ReadCommandLine(words), charset, *files, RunningProcess());
         EXPECT_EQ(set.Status, 0) << set.Errors << shown.Output;
         EXPECT_EQ(files->File(), read);
       }

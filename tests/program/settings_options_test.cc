@@ -27,7 +27,8 @@ Outcome RunOptions(const std::vector<std::string>& words, const std::optional<st
                    Charset charset = Charset::Utf8) {
   MemoryFileSystem files;
   if (file) files.SetFile(*file);
-  OptionsResult result = RunSettingsOptions(ReadCommandLine(words), charset, files, files.ProcessSeam());
+  OptionsResult result =
+      RunSettingsOptions(ReadCommandLine(words), charset, files, files.ProcessSeam());
   EXPECT_EQ(files.OpenHandles(), 0);
   EXPECT_LE(files.Names().size(), 1u) << "nothing but VELTRANE.INI is left";
   return {result, files.File()};
@@ -355,7 +356,9 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   const std::vector<std::string> words = SetWords({"inbound=d:\\new"});
   {
     MemoryFileSystem files(before);
-    ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status, 0);
+    ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam())
+                  .Status,
+              0);
     ASSERT_NE(files.File(), before);
   }
   // Every step of the save that can fail, one at a time.
@@ -367,7 +370,8 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
     SCOPED_TRACE(probe.Steps()[step - 1]);
     MemoryFileSystem files(before);
     files.FailStep(step, ENOSPC);
-    const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam());
+    const OptionsResult result =
+        RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 255);
     EXPECT_TRUE(result.Errors.starts_with("Disk full in module ZELKORA  at address "))
         << result.Errors;
@@ -379,7 +383,8 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   // A read-only file, as for a run: error 75, unchanged.
   MemoryFileSystem read_only;
   read_only.SetFile(before, 0444);
-  const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only, read_only.ProcessSeam());
+  const OptionsResult result =
+      RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only, read_only.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
   EXPECT_TRUE(result.Errors.starts_with("Path/File access error in module ZELKORA"))
       << result.Errors;
@@ -436,9 +441,13 @@ TEST(SetOption, TheSameSetTwiceGivesTheSameFile) {
       SetWords({"network-id=123", "inbound=c:\\veltin", "outbound=c:\\veltout",
                 "log-directory=c:\\utility", "door.1=game.cfg|c:\\doors\\game"});
   MemoryFileSystem files;
-  ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status, 0);
+  ASSERT_EQ(
+      RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status,
+      0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines())) << "the typical first run's file";
-  ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status, 0);
+  ASSERT_EQ(
+      RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status,
+      0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines()));
 }
 

@@ -35,15 +35,15 @@ int Answered(const zelkora::OptionsResult& result) {
 }
 
 // --show, --check and --set: no terminal, the typed keys' charset all the same.
-int AnswerSettingsOptions(const zelkora::CommandRequest& request) {
+int AnswerSettingsOptions(const zelkora::CommandRequest& request, zelkora::Process& process) {
   const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
   if (!typed.Glyphs) {
     std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
     return zelkora::ExitUsage;
   }
   auto files = zelkora::MakeFileSystem();
-  return Answered(
-      zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs), *files));
+  return Answered(zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs),
+                                              *files, process));
 }
 
 }  // namespace
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   const zelkora::GivenWords given = zelkora::CommandLineWords(argc, argv);
   if (!given.Error.empty()) return Answered(zelkora::UsageError(given.Error));
   const std::vector<std::string>& words = given.Words;
+  auto process = zelkora::MakeProcess();
   const zelkora::CommandRequest request = zelkora::ReadCommandLine(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     case zelkora::CommandAction::Show:
     case zelkora::CommandAction::Check:
     case zelkora::CommandAction::Set:
-      return AnswerSettingsOptions(request);
+      return AnswerSettingsOptions(request, *process);
     case zelkora::CommandAction::Run:
       break;
   }
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
-    zelkora::RunSetup(tail.Codes, console, *files);
+    zelkora::RunSetup(tail.Codes, console, *files, *process);
   } catch (const zelkora::ProgramExit& exit) {
     takeover.End();  // before the status: the restore's own bytes may fail to go out
     return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const std::unique_ptr<LineStream> lines = terminal.UseLines();
     PlainPresentation plain(terminal, *lines);
-    RunSetup(hub ? "c:\\hub" : "", plain, files);
+    RunSetup(hub ? "c:\\hub" : "", plain, files, files.ProcessSeam());
   } catch (const ProgramExit& exit) {
     status = exit.Status;
   }

@@ -40,15 +40,15 @@ int Answered(const zelkora::OptionsResult& result) {
 }
 
 // --show, --check and --set: no terminal, the typed keys' charset all the same.
-int AnswerSettingsOptions(const zelkora::CommandRequest& request) {
+int AnswerSettingsOptions(const zelkora::CommandRequest& request, zelkora::Process& process) {
   const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
   if (!typed.Glyphs) {
     std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
     return zelkora::ExitUsage;
   }
   auto files = zelkora::MakeFileSystem();
-  return Answered(
-      zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs), *files));
+  return Answered(zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs),
+                                              *files, process));
 }
 
 // ZELKORA_FRONTEND=plain asks for the plain lines, but only of a person at a terminal: an
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   const zelkora::GivenWords given = zelkora::CommandLineWords(argc, argv);
   if (!given.Error.empty()) return Answered(zelkora::UsageError(given.Error));
   const std::vector<std::string>& words = given.Words;
+  auto process = zelkora::MakeProcess();
   const zelkora::CommandRequest request = zelkora::ReadCommandLine(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     case zelkora::CommandAction::Show:
     case zelkora::CommandAction::Check:
     case zelkora::CommandAction::Set:
-      return AnswerSettingsOptions(request);
+      return AnswerSettingsOptions(request, *process);
     case zelkora::CommandAction::Run:
       break;
   }
@@ -105,10 +106,10 @@ int main(int argc, char** argv) {
   try {
     if (lines) {
       zelkora::PlainPresentation presentation(*terminal, *lines);
-      zelkora::RunSetup(tail.Codes, presentation, *files);
+      zelkora::RunSetup(tail.Codes, presentation, *files, *process);
     } else {
       zelkora::Console console(*terminal);
-      zelkora::RunSetup(tail.Codes, console, *files);
+      zelkora::RunSetup(tail.Codes, console, *files, *process);
     }
   } catch (const zelkora::ProgramExit& exit) {
     takeover.End();  // before the status: the restore's own bytes may fail to go out

@@ -8,6 +8,7 @@
 #include "screens/settings_screen.h"
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -17,7 +18,7 @@ namespace {
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
 [[noreturn]] void RunSequence(std::string_view command_line, Presentation& presentation,
-                              FileSystem& files, const Coordinator& coordinator) {
+                              FileSystem& files, Process& process, const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
@@ -27,7 +28,7 @@ namespace {
     ErrorStop(IllegalFunctionCall);
   }
 
-  LoadSettings(state, files);
+  LoadSettings(state, files, process);
   InitSelectionMarks(state);
   InstructionScreen(presentation, coordinator);
 
@@ -48,7 +49,7 @@ namespace {
     DoorSelectionScreen(state, presentation);
   } while (!AnyDoorSelected(state));
 
-  SaveSettings(state, files);
+  SaveSettings(state, files, process);
   presentation.ShowCompletion();
   presentation.Finish();
 }
@@ -56,19 +57,19 @@ namespace {
 }  // namespace
 
 void RunSetup(std::string_view command_line, Presentation& presentation, FileSystem& files,
-              const Coordinator& coordinator) {
+              Process& process, const Coordinator& coordinator) {
   try {
-    RunSequence(command_line, presentation, files, coordinator);
+    RunSequence(command_line, presentation, files, process, coordinator);
   } catch (...) {
     // A failure or memory running out is reported; the run's own ends go on to main.
     presentation.Report(CaughtFailure());
   }
 }
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files, Process& process,
               const Coordinator& coordinator) {
   CellPresentation cells(console);
-  RunSetup(command_line, cells, files, coordinator);
+  RunSetup(command_line, cells, files, process, coordinator);
 }
 
 }  // namespace zelkora

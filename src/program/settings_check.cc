@@ -121,14 +121,24 @@ void CheckValues(const SettingsImage& lines, const SettingsSizes& start_lines,
 
 }  // namespace
 
-SettingsFindings CheckSettingsFile(FileSystem& files) {
+SettingsFindings CheckSettingsFile(FileSystem& files, Process& process) {
   SettingsReader reader;
   Drops drops;
-  reader.ReportTo(drops);
-  const bool found = ScanSettingsFile(files, [&](std::string_view bytes) {
+  SettingsScan scan;
+  scan.Begin = [&] {  // again from the start when the file changed while it was read
+    reader = SettingsReader();
+    drops = Drops();
+    reader.ReportTo(drops);
+  };
+  scan.Take = [&](std::string_view bytes) {
     reader.Feed(bytes);
     return true;  // every byte counts
-  });
+  };
+  scan.TakeNuls = [&](std::uint64_t count) {
+    reader.FeedNuls(count);
+    return true;
+  };
+  const bool found = ScanSettingsFile(files, process, scan);
   if (!found) return {false, std::string(SettingsFileName) + ": no such file\n"};
 
   std::vector<Finding> findings;

@@ -9,6 +9,7 @@
 namespace zelkora {
 
 class FileSystem;
+class Process;
 
 // One line per finding, "VELTRANE.INI:LINE: what is wrong" with LINE the physical line
 // (counted by CR LF), in the order of the lines; empty when the file is as a run writes it.
@@ -17,7 +18,7 @@ struct SettingsFindings {
   bool FileFound = true;
   std::string Report;
 };
-SettingsFindings CheckSettingsFile(FileSystem& files);
+SettingsFindings CheckSettingsFile(FileSystem& files, Process& process);
 
 }  // namespace zelkora
 

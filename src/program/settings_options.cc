@@ -8,6 +8,7 @@
 #include "program/settings_names.h"
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -31,22 +32,23 @@ std::string WhyNoCodes(const CommandLineCodes& value) {
   return text;
 }
 
-OptionsResult Show(FileSystem& files, Charset charset) {
+OptionsResult Show(FileSystem& files, Process& process, Charset charset) {
   SetupState state;
-  LoadSettings(state, files);
+  LoadSettings(state, files, process);
   return {ExitDone, ShownSettings(state.SettingsLines, charset), {}, false};
 }
 
-OptionsResult Check(FileSystem& files) {
-  const SettingsFindings findings = CheckSettingsFile(files);
+OptionsResult Check(FileSystem& files, Process& process) {
+  const SettingsFindings findings = CheckSettingsFile(files, process);
   const bool clean = findings.FileFound && findings.Report.empty();
   return {clean ? ExitDone : ExitFailed, findings.Report, {}, false};
 }
 
 // `assignments`: the words after each --set, in order.
-OptionsResult Set(std::span<const std::string> assignments, Charset charset, FileSystem& files) {
+OptionsResult Set(std::span<const std::string> assignments, Charset charset, FileSystem& files,
+                  Process& process) {
   SetupState state;
-  const bool had_file = LoadSettings(state, files);
+  const bool had_file = LoadSettings(state, files, process);
   SettingsAssignments apply(state, had_file);
   for (const std::string_view assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -59,18 +61,19 @@ OptionsResult Set(std::span<const std::string> assignments, Charset charset, Fil
     if (auto refusal = apply.Assign(name, value.Codes)) return Refused(*refusal);
   }
   if (auto refusal = apply.Finish()) return Refused(*refusal);
-  SaveSettings(state, files);
+  SaveSettings(state, files, process);
   return {};
 }
 
-OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& files) {
+OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& files,
+                  Process& process) {
   switch (request.Action) {
     case CommandAction::Show:
-      return Show(files, charset);
+      return Show(files, process, charset);
     case CommandAction::Check:
-      return Check(files);
+      return Check(files, process);
     case CommandAction::Set:
-      return Set(request.Assignments, charset, files);
+      return Set(request.Assignments, charset, files, process);
     default:
       return UsageError(request.Error);
   }
@@ -82,11 +85,11 @@ OptionsResult UsageError(std::string_view why) {
   return {ExitUsage, {}, "zelkora: " + std::string(why) + "\n", true};
 }
 
-OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset,
-                                 FileSystem& files) {
+OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files,
+                                 Process& process) {
   // A failure of the file stops the command as it stops a run, reported on standard error.
   try {
-    return Run(request, charset, files);
+    return Run(request, charset, files, process);
   } catch (...) {
     return {ExitErrorStop, {}, FailureReportLine(CaughtFailure()) + "\n", false};
   }

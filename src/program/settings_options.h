@@ -14,6 +14,7 @@
 namespace zelkora {
 
 class FileSystem;
+class Process;
 
 // What the command did. Output is for standard output, Errors for standard error; a usage
 // error asks for the usage after Errors.
@@ -27,7 +28,8 @@ struct OptionsResult {
 OptionsResult UsageError(std::string_view why);
 // Answers a Show, Check or Set request (a Refused one as UsageError). `charset`: the
 // assignments' words and the shown values are in it.
-OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files);
+OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files,
+                                 Process& process);
 
 }  // namespace zelkora
 

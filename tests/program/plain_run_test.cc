@@ -37,7 +37,7 @@ PlainRun RunPlain(ScriptTerminal& terminal, const std::optional<std::string>& in
   try {
     const std::unique_ptr<LineStream> lines = terminal.UseLines();
     PlainPresentation plain(terminal, *lines);
-    RunSetup(command_line, plain, files, TestCoordinator);
+    RunSetup(command_line, plain, files, files.ProcessSeam(), TestCoordinator);
   } catch (const ProgramExit& exit) {
     run.Status = exit.Status;
   }

@@ -288,6 +288,7 @@ void KeyDecoder::Reset() {
   ready_.clear();
   answers_.clear();
   paste_ = 0;  // its end marker may be among the bytes dropped
+  pastes_ = 0;
 }
 
 void KeyDecoder::Ground(std::uint8_t byte) {

@@ -40,8 +40,8 @@ _zelkora() {
       ;;
     *)
       if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--show --check --set --get --set-from --help -h
-          --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--show --check --set --get --set-from --dry-run
+          --list-doors --help -h --version' -- "$cur")
       fi
       ;;
   esac

@@ -41,8 +41,7 @@ class SettingsFileReading {
   explicit SettingsFileReading(FileSystem& files) : files_(files), handle_(files) {}
 
   // False when there is no ordinary file of that name.
-  bool Open() {
-    std::string path(SettingsFileName);
+  bool Open(std::string path = std::string(SettingsFileName)) {
     // No such name, a dangling link or a loop of links: no file.
     if (ResolveLinks(files_, FileStep::ExistenceTest, path, status_) != 0) return false;
     if (status_.Kind != FileKind::Regular) return false;
@@ -149,9 +148,10 @@ bool LoadSettings(SetupState& state, FileSystem& files) {
   return values.has_value();
 }
 
-bool ScanSettingsFile(FileSystem& files, const std::function<bool(std::string_view)>& take) {
+bool ScanSettingsFile(FileSystem& files, std::string_view path,
+                      const std::function<bool(std::string_view)>& take) {
   SettingsFileReading file(files);
-  if (!file.Open()) return false;
+  if (!file.Open(std::string(path))) return false;
   file.Pass(take);
   file.Close();
   return true;

@@ -44,11 +44,12 @@ std::string FormatSettings(const SettingsImage& lines);
 // True when the file was read.
 bool LoadSettings(SetupState& state, FileSystem& files);
 
-// Opens VELTRANE.INI as LoadSettings does (its links, its lock) and hands its bytes from
-// the start, in pieces, to `take` until it returns false or the file ends; false when there
-// is no ordinary file of that name. A read error stops as LoadSettings's do; the data is not
-// judged.
-bool ScanSettingsFile(FileSystem& files, const std::function<bool(std::string_view)>& take);
+// Opens the file at `path` (VELTRANE.INI, or one a script names) as LoadSettings opens
+// VELTRANE.INI (its links, its lock) and hands its bytes from the start, in pieces, to `take`
+// until it returns false or the file ends; false when there is no ordinary file of that
+// name. A read error stops as LoadSettings's do; the data is not judged.
+bool ScanSettingsFile(FileSystem& files, std::string_view path,
+                      const std::function<bool(std::string_view)>& take);
 
 // Replaces VELTRANE.INI (or the file its symbolic links lead to, by the same rule as
 // LoadSettings) by the 33 lines: written to a new file beside it, readable by this process

@@ -188,17 +188,22 @@ TEST(SettingsOptionsProcess, ErrorsEndWithTheirStatusAndOneLineOnStandardError) 
   const Finished not_utf8 = Zelkora({"--set", "inbound=c:\\\xe9"});
   EXPECT_EQ(not_utf8.Status, 2);
   EXPECT_EQ(not_utf8.Err, "zelkora: --set inbound: the byte 0xE9 is not UTF-8\n");
-  // The same byte is é in the other two charsets.
-  for (const char* mode : {"ZELKORA_CHARSET=cp437", "LANG=C"}) {
-    SCOPED_TRACE(mode);
-    const Finished latin = Zelkora(
-        {"--set", std::string("inbound=c:\\") + (mode[0] == 'Z' ? "\x82" : "\xe9")}, {mode});
-    EXPECT_EQ(latin.Status, 0) << latin.Err;
-    EXPECT_NE(Ini().value().find("C:\\\x82\\\r\n"), std::string::npos);
-    const Finished shown = Zelkora({"--show"}, {mode});
-    EXPECT_NE(shown.Out.find(mode[0] == 'Z' ? "inbound=C:\\\x82\\\n" : "inbound=C:\\?\\\n"),
-              std::string::npos)
-        << shown.Out;
+  // Raw code page 437 where ZELKORA_CHARSET asks for it; UTF-8 in every locale otherwise,
+  // where a Latin-1 é is no UTF-8 and is refused.
+  const Finished raw = Zelkora({"--set", "inbound=c:\\\x82"}, {"ZELKORA_CHARSET=cp437"});
+  EXPECT_EQ(raw.Status, 0) << raw.Err;
+  EXPECT_NE(Ini().value().find("C:\\\x82\\\r\n"), std::string::npos);
+  EXPECT_NE(Zelkora({"--show"}, {"ZELKORA_CHARSET=cp437"}).Out.find("inbound=C:\\\x82\\\n"),
+            std::string::npos);
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{"LANG=C"}, std::vector<std::string>{"LANG=en_US.ISO-8859-1"},
+        std::vector<std::string>{}, std::vector<std::string>{"ZELKORA_CHARSET=ascii"}}) {
+    SCOPED_TRACE(testing::PrintToString(environment));
+    EXPECT_NE(Zelkora({"--show"}, environment).Out.find("inbound=C:\\\xc3\xa9\\\n"),
+              std::string::npos);
+    const Finished latin = Zelkora({"--set", "inbound=c:\\\xe9"}, environment);
+    EXPECT_EQ(latin.Status, 2);
+    EXPECT_EQ(latin.Err, "zelkora: --set inbound: the byte 0xE9 is not UTF-8\n");
   }
   Write("VELTRANE.INI", provisioned);
 
@@ -207,15 +212,16 @@ TEST(SettingsOptionsProcess, ErrorsEndWithTheirStatusAndOneLineOnStandardError) 
   EXPECT_EQ(full.Status, 1);
   EXPECT_EQ(full.Err, "zelkora: write error: No space left on device\n");
 
-  // A file a run cannot read: the run's report, status 255.
+  // A file a run cannot read: status 255, and where to look.
   Write("VELTRANE.INI", "VELT1\r\nNODE\r\n");
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--show"}, std::vector<std::string>{"--set", "inbound=x"}}) {
     const Finished stopped = Zelkora(words);
     EXPECT_EQ(stopped.Status, 255);
     EXPECT_EQ(stopped.Out, "");
-    EXPECT_EQ(stopped.Err.rfind("Input past end of file in module ZELKORA  at address ", 0), 0u)
-        << stopped.Err;
+    EXPECT_EQ(stopped.Err,
+              "zelkora: VELTRANE.INI: cannot be read: Input past end of file (fewer than 33 "
+              "values); zelkora --check shows where it goes wrong\n");
   }
   const Finished short_check = Zelkora({"--check"});
   EXPECT_EQ(short_check.Status, 1);

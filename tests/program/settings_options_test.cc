@@ -142,6 +142,11 @@ TEST(SetOption, EachNameStoresWhatItsPromptOrTheCommandTailStores) {
        IniBytes(NodeAfterHub()),
        {"door.26="},
        Changed(NodeAfterHub(), {{32, ""}})},
+      {"door_cfg_at_and_255_characters",
+       typical,
+       {"door.2=@|" + std::string(255, 'd'), "inbound=" + std::string(255, 'i')},
+       Changed(TypicalRunLines(), {{3, std::string(255, 'I') + "\\"},
+                                   {8, "LANTERN|@|" + std::string(255, 'D') + "\\"}})},
       {"role_of_the_end",
        typical,
        {"role=HUB", "hub-directory=c:\\hub"},
@@ -206,7 +211,53 @@ TEST(SetOption, RefusesWithOneLineNamingTheSettingAndTouchesNothing) {
       {"empty_id", typical, {"network-id="}, "network-id: the network ID cannot be empty"},
       {"door_without_bar", typical, {"door.1=game.cfg"}, "door.1: the value is CFG|DIRECTORY"},
       {"door_comma", typical, {"door.1=a,b|c"}, "door.1: a comma cannot be stored"},
-      {"unknown_name", typical, {"colour=red"}, "colour: no setting of that name"},
+      {"unknown_name", typical, {"colour=red"}, ": no setting colour"},
+      {"near_name",
+       typical,
+       {"netwrok-id=1"},
+       ": no setting netwrok-id (did you mean network-id?)"},
+      {"no_such_door",
+       typical,
+       {"door.28=a|b"},
+       ": no setting door.28 (the doors are door.1 to door.27)"},
+      // What no prompt stores: longer than the line editor takes, the abort answer, a code
+      // that no key types, a bar that would split a door's line.
+      {"long_directory",
+       typical,
+       {"inbound=" + std::string(256, 'x')},
+       "inbound: longer than the 255 characters a prompt takes"},
+      {"long_id_before_its_velt",
+       typical,
+       {"network-id=velt" + std::string(256, '1')},
+       "network-id: longer than the 255 characters a prompt takes"},
+      {"long_door_directory",
+       typical,
+       {"door.1=a|" + std::string(256, 'd')},
+       "door.1: longer than the 255 characters a prompt takes"},
+      {"abort_id",
+       typical,
+       {"network-id=@"},
+       "network-id: @ alone abandons the run at its prompt, so no prompt stores it"},
+      {"abort_directory",
+       typical,
+       {"log-directory=@"},
+       "log-directory: @ alone abandons the run at its prompt, so no prompt stores it"},
+      {"tab",
+       typical,
+       {"inbound=\tc:\\x"},
+       "inbound: code 9 (a tab) is typed by no key at a prompt"},
+      {"escape_glyph",
+       typical,
+       {"door.2=a|\xe2\x86\x90"},
+       "door.2: code 27 is typed by no key at a prompt"},
+      {"bar_in_a_door",
+       typical,
+       {"door.1=LANTERN|g.cfg|c:\\g"},
+       "door.1: a | in the CFG name or the directory would split the door's line"},
+      {"bar_after_the_code",
+       typical,
+       {"door.1=PEBBLPY|a|b|c"},
+       "door.1: a | in the CFG name or the directory would split the door's line"},
       {"missing_equals", typical, {"inbound"}, "inbound: NAME=VALUE is missing its ="},
       {"role_not_a_role", typical, {"role=boss"}, "role: the role is NODE or HUB"},
       {"role_not_the_end",
@@ -278,7 +329,7 @@ TEST(SetOption, RefusesWithOneLineNamingTheSettingAndTouchesNothing) {
 TEST(SettingsOptions, AnyOtherWordIsAUsageError) {
   const std::vector<std::string> cases[] = {
       {"--show", "--check"},
-      {"--check", "x"},
+      {"--check", "x", "y"},
       {"--set"},
       {"--set", "inbound=a", "--show"},
       {"c:\\hub", "--show"},
@@ -334,16 +385,16 @@ TEST(ShowOption, PrintsTheThirtyThreeSettingsInTheCharsetsText) {
   EXPECT_EQ(none.File, std::nullopt);
 }
 
-// A file a run cannot read stops --show and --set as it stops a run: the report, status 255.
+// A file a run cannot read stops --show and --set as it stops a run, status 255, with a
+// command's message that points to --check.
 TEST(SettingsOptions, AFileThatDoesNotReadStopsWithTheRunsReport) {
   const std::string short_file = Lines(30);
   for (const auto& words : {std::vector<std::string>{"--show"}, SetWords({"inbound=a"})}) {
     const Outcome outcome = RunOptions(words, short_file);
     EXPECT_EQ(outcome.Result.Status, 255);
-    EXPECT_TRUE(
-        outcome.Result.Errors.starts_with("Input past end of file in module ZELKORA  at address "))
-        << outcome.Result.Errors;
-    EXPECT_EQ(outcome.Result.Errors.find('\n'), outcome.Result.Errors.size() - 1);
+    EXPECT_EQ(outcome.Result.Errors,
+              "zelkora: VELTRANE.INI: cannot be read: Input past end of file (fewer than 33 "
+              "values); zelkora --check shows where it goes wrong\n");
     EXPECT_EQ(outcome.Result.Output, "");
     EXPECT_EQ(outcome.File, short_file);
   }
@@ -368,8 +419,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
     files.FailStep(step, ENOSPC);
     const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files);
     EXPECT_EQ(result.Status, 255);
-    EXPECT_TRUE(result.Errors.starts_with("Disk full in module ZELKORA  at address "))
-        << result.Errors;
+    EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be saved: Disk full\n");
     EXPECT_EQ(files.File(), before);
     EXPECT_EQ(files.Names().size(), 1u);
     ++failures;
@@ -380,8 +430,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   read_only.SetFile(before, 0444);
   const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only);
   EXPECT_EQ(result.Status, 255);
-  EXPECT_TRUE(result.Errors.starts_with("Path/File access error in module ZELKORA"))
-      << result.Errors;
+  EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be saved: Path/File access error\n");
   EXPECT_EQ(read_only.File(), before);
 }
 
@@ -391,7 +440,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
 TEST(SettingsOptions, ShowGivenBackToSetWritesTheSameFile) {
   SettingsImage letters = TypicalRunLines();
   letters[4] = "C:\\\x82\x01\xfb\\";
-  letters[9] = "SPELBOX|A|B|C:\\\"D\\";
+  letters[9] = "SPELBOX|A B|C:\\\"D\\";
   SettingsImage quoted_hub = HubRunLines();
   quoted_hub[6] = "\"Q\" C\\";
   SettingsImage comma_hub = HubWithDoors();

@@ -2,6 +2,7 @@
 // without a terminal, its status, standard output and standard error read back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,6 +230,83 @@ TEST(SettingsOptionsProcess, ErrorsEndWithTheirStatusAndOneLineOnStandardError) 
             "VELTRANE.INI:2: the data ends after 2 of 33 values (a run stops: Input past end of "
             "file)\n");
   EXPECT_EQ(Ini(), "VELT1\r\nNODE\r\n");
+}
+
+// As cron, systemd and ssh run it: no locale at all. What --show prints, given back through
+// --set-from -, writes the same bytes, over the file and in an empty directory.
+TEST(SettingsOptionsProcess, ShowThroughSetFromWithoutALocaleWritesTheSameBytes) {
+  TempDirectory directory;
+  // é, ü, ░▒▓☺, blanks, a double quote and '=' in the values.
+  SettingsImage lines = TypicalRunLines();
+  lines[1] = "VELT1 2\"3=4\x81";
+  lines[5] = "C:\\\x82\xb0\xb1\xb2\x01 X\\";
+  lines[8] = "LANTERN|A=B \"C\".CFG|C:\\\x81\\";
+  const std::string bytes = IniBytes(lines);
+  Write("VELTRANE.INI", bytes);
+  const Finished shown = Zelkora({"--show"}, {});
+  ASSERT_EQ(shown.Status, 0) << shown.Err;
+  EXPECT_NE(shown.Out.find("network-id=VELT1 2\"3=4\xc3\xbc\n"), std::string::npos) << shown.Out;
+  EXPECT_NE(shown.Out.find(
+                "log-directory=C:\\\xc3\xa9\xe2\x96\x91\xe2\x96\x92\xe2\x96\x93\xe2\x98\xba X\\\n"),
+            std::string::npos)
+      << shown.Out;
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty directory" : "over the file");
+    if (empty) ::unlink("VELTRANE.INI");
+    const Finished set = Zelkora({"--set-from", "-"}, {}, shown.Out);
+    EXPECT_EQ(set.Status, 0) << set.Err;
+    EXPECT_EQ(Ini(), bytes);
+  }
+  const Finished got = Zelkora({"--get", "door.2", "--get", "network-id"}, {});
+  EXPECT_EQ(got.Out, "LANTERN|A=B \"C\".CFG|C:\\\xc3\xbc\\\nVELT1 2\"3=4\xc3\xbc\n");
+}
+
+// The hand-edited files --set must not save: refused with status 1, the bytes as they were.
+// Then a --set that changes nothing leaves the file itself (inode and times) alone.
+TEST(SettingsOptionsProcess, MisreadFilesAreRefusedAndAnUnchangedFileIsLeftAlone) {
+  TempDirectory directory;
+  const std::string typical = IniBytes(TypicalRunLines());
+  std::string comma = typical;
+  comma.replace(comma.find("GAME.CFG"), 8, "GAME,CFG");
+  for (const std::string& file : {comma, typical + "; one\r\n; two\r\n"}) {
+    Write("VELTRANE.INI", file);
+    const Finished set = Zelkora({"--set", "outbound=d:\\out"});
+    EXPECT_EQ(set.Status, 1);
+    EXPECT_EQ(set.Out, "");
+    EXPECT_NE(set.Err.find("VELTRANE.INI does not read as its bytes say, so nothing was written"),
+              std::string::npos)
+        << set.Err;
+    EXPECT_EQ(Ini(), file);
+    // --check names the same lines on standard output.
+    const Finished check = Zelkora({"--check"});
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_EQ(set.Err.find(check.Out.substr(0, check.Out.find('\n'))), 0u) << check.Out;
+  }
+
+  Write("VELTRANE.INI", typical);
+  struct stat before {};
+  ASSERT_EQ(::stat("VELTRANE.INI", &before), 0);
+  const struct timespec old_times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, "VELTRANE.INI", old_times, 0), 0);
+  const Finished same = Zelkora({"--set", "inbound=c:\\veltin", "--set", "role=NODE"});
+  EXPECT_EQ(same.Status, 0) << same.Err;
+  struct stat after {};
+  ASSERT_EQ(::stat("VELTRANE.INI", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(Ini(), typical);
+
+  const Finished dry = Zelkora({"--set=door.3=s.cfg|c:\\s", "--dry-run"});
+  EXPECT_EQ(dry.Status, 0);
+  EXPECT_EQ(dry.Out, "door.3=SPELBOX|S.CFG|C:\\S\\\n");
+  EXPECT_EQ(Ini(), typical);
+  const Finished doors = Zelkora({"--list-doors"});
+  EXPECT_EQ(doors.Out.substr(0, doors.Out.find('\n')), "1\tPEBBLPY\tPebble Pyramid Run\t");
+  const Finished forgot = Zelkora({"network-id=123"});
+  EXPECT_EQ(forgot.Status, 2);
+  EXPECT_EQ(forgot.Err.substr(0, forgot.Err.find('\n')),
+            "zelkora: 'network-id=123' is a setting: to set it, give --set network-id=123");
+  EXPECT_EQ(Ini(), typical);
 }
 
 }  // namespace

@@ -175,9 +175,17 @@ SettingsCheck CheckSettings(FileSystem& files, std::string_view path) {
     CheckValues(*check.Values, reader.StartLines(), shifted, findings);
   }
   drops.Report(findings);
-  // By line, each line's findings in the order found (stable_sort keeps that order).
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+  // By line, each line's findings in the order found (std::sort of their places allocates
+  // nothing beyond the vector of places).
+  std::vector<std::size_t> order(findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return findings[a].Line != findings[b].Line ? findings[a].Line < findings[b].Line : a < b;
+  });
+  std::vector<Finding> sorted;
+  sorted.reserve(findings.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(findings[i]));
+  findings = std::move(sorted);
   return check;
 }
 

@@ -226,6 +226,8 @@ const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) 
       }
     }
     if (p == end) return p;
+    if (tab_line_ != 0 && *p != Quote) Report(ReaderFinding::LeadingSpace, tab_line_);
+    tab_line_ = 0;
   }
   const char* stop = stops.Plain.Find(p);
   Append(p, stop);
@@ -337,11 +339,17 @@ void SettingsReader::CheckOrderMark(std::string_view bytes) {
 }
 
 void SettingsReader::DropsLeadingSpace(const char* p) {
-  // The one tab a save writes before a value that starts with a double quote.
-  const bool written =
-      *p == Tab && !leading_ && blank_line_ == 0 && p + 1 < piece_end_ && p[1] == Quote;
+  // The one tab a save writes before a value that starts with a double quote: judged by the
+  // byte after it, which may come in the next piece.
+  if (*p == Tab && !leading_ && blank_line_ == 0) {
+    leading_ = true;
+    tab_line_ = LineAt(p);
+    return;
+  }
   leading_ = true;
-  if (!written) Report(ReaderFinding::LeadingSpace, LineAt(p));
+  if (tab_line_ != 0) Report(ReaderFinding::LeadingSpace, tab_line_);
+  tab_line_ = 0;
+  Report(ReaderFinding::LeadingSpace, LineAt(p));
 }
 
 void SettingsReader::ValueBegins(const char* p) {
@@ -385,6 +393,8 @@ void SettingsReader::AfterValues(const char* p, const char* end) {
 
 void SettingsReader::EndValue(bool trim, State next) {
   begun_ = false;
+  if (tab_line_ != 0) Report(ReaderFinding::LeadingSpace, tab_line_);
+  tab_line_ = 0;
   blank_line_ = 0;
   leading_ = false;
   std::string& value = Current();

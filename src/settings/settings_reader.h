@@ -192,6 +192,7 @@ class SettingsReader {
   bool mark_broken_ = false;            // the data does not start with a byte order mark
   std::uint64_t blank_line_ = 0;        // where blanks before the current value began
   bool leading_ = false;                // the current value has lost blanks or tabs
+  std::uint64_t tab_line_ = 0;          // a first tab that may be the one a save writes
 };
 
 }  // namespace zelkora

@@ -240,6 +240,8 @@ TEST(SettingsReaderTest, ReportsWhatItDropsAndWhere) {
       {"leading blanks, a tab, and the tab a save writes before a quote",
        Lines(2) + "  A\r\n" + "\tB\r\n" + "\t\"Q\r\n" + Lines(28),
        {{LeadingSpace, 3}}},
+      {"the tab a save writes, alone", Lines(2) + "\t\"Q\r\n" + Lines(30), {}},
+      {"a tab alone as a value", Lines(2) + "\t\r\n" + Lines(30), {{LeadingSpace, 3}}},
       {"blanks before a quoted value", Lines(2) + "  \"A\"\r\n" + Lines(30), {}},
       {"a tab after the first line", Lines(5) + "\tB\r\n" + Lines(27), {{LeadingSpace, 6}}},
       {"nuls in a value, before one and between quotes",

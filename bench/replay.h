@@ -27,6 +27,7 @@
 #include "reference_encoder.h"
 #include "platform/backends.h"
 #include "settings/file_system.h"
+#include "support/running_process.h"
 #include "support/vterm_screen.h"
 
 namespace zelkora::bench {
@@ -255,7 +256,7 @@ inline int Replay(const std::string& dir, ReplayTerminal& terminal) {
     terminal.Watch(console);
     auto files = MakeFileSystem();
     try {
-      RunSetup("", console, *files);
+      RunSetup("", console, *files, RunningProcess());
     } catch (const ProgramExit& exit) {
       status = exit.Status;
     } catch (const Failure& failure) {

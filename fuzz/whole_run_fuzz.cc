@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Console console(terminal);
   int status = -1;
   try {
-    RunSetup(command_line.Text, console, files);
+    RunSetup(command_line.Text, console, files, files.ProcessSeam());
   } catch (const ProgramExit& exit) {
     takeover.End();
     status = exit.Status;
@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!before && status == 0) {
       MemoryFileSystem written(*after);
       const std::string check[] = {"--check"};
-      const OptionsResult findings = RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, written);
+      const OptionsResult findings =
+          RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, written, written.ProcessSeam());
       FuzzCheck(findings.Status == 0, "a file that a complete run wrote does not check clean");
     }
   }

@@ -39,7 +39,7 @@ int Answered(const zelkora::OptionsResult& result) {
 
 // The options for scripts: no terminal; UTF-8 whatever the locale, or the typed keys' code
 // page 437 where ZELKORA_CHARSET asks for it.
-int AnswerSettingsOptions(const zelkora::CommandRequest& request) {
+int AnswerSettingsOptions(const zelkora::CommandRequest& request, zelkora::Process& process) {
   const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
   if (!typed.Glyphs) {
     std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
@@ -55,7 +55,7 @@ int AnswerSettingsOptions(const zelkora::CommandRequest& request) {
   auto files = zelkora::MakeFileSystem();
   const zelkora::Charset charset =
       zelkora::ScriptCharset(zelkora::CommandLineCharset(*typed.Glyphs));
-  return Answered(zelkora::RunSettingsOptions(request, charset, *files, input));
+  return Answered(zelkora::RunSettingsOptions(request, charset, *files, process, input));
 }
 
 }  // namespace
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   const zelkora::GivenWords given = zelkora::CommandLineWords(argc, argv);
   if (!given.Error.empty()) return Answered(zelkora::UsageError(given.Error));
   const std::vector<std::string>& words = given.Words;
+  auto process = zelkora::MakeProcess();
   const zelkora::CommandRequest request = zelkora::ReadCommandLine(words);
   switch (request.Action) {
     case zelkora::CommandAction::Version:
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     case zelkora::CommandAction::SetFrom:
     case zelkora::CommandAction::DryRun:
     case zelkora::CommandAction::ListDoors:
-      return AnswerSettingsOptions(request);
+      return AnswerSettingsOptions(request, *process);
     case zelkora::CommandAction::Run:
       break;
   }
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
-    zelkora::RunSetup(tail.Codes, console, *files);
+    zelkora::RunSetup(tail.Codes, console, *files, *process);
   } catch (const zelkora::ProgramExit& exit) {
     takeover.End();  // before the status: the restore's own bytes may fail to go out
     return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());

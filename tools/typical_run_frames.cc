@@ -59,7 +59,7 @@ TypicalRun DriveTypicalRun(const Coordinator& coordinator) {
   terminal.OnWait = [&] { waits.push_back(console.Screen); };
   MemoryFileSystem files;
   try {
-    RunSetup("", console, files, coordinator);
+    RunSetup("", console, files, files.ProcessSeam(), coordinator);
   } catch (const ProgramExit& exit) {
     run.Status = exit.Status;
   }

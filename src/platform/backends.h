@@ -1,6 +1,6 @@
 // The backends of the build's system, made here and handed down: the terminal, the file
-// system and the command line's words. Only main.cc among the program's files includes this
-// (tests and bench/ may too); the layers below know only the interfaces.
+// system, the process and the command line's words. Only main.cc among the program's files
+// includes this (tests and bench/ may too); the layers below know only the interfaces.
 #ifndef ZELKORA_PLATFORM_BACKENDS_H_
 #define ZELKORA_PLATFORM_BACKENDS_H_
 
@@ -14,6 +14,7 @@
 #include "console/script_output.h"
 #include "console/terminal.h"
 #include "settings/file_system.h"
+#include "settings/process.h"
 
 namespace zelkora {
 
@@ -22,6 +23,10 @@ std::unique_ptr<Terminal> MakeTerminal();
 
 // The file system of the running process.
 std::unique_ptr<FileSystem> MakeFileSystem();
+
+// The running process. On POSIX it also ignores SIGXFSZ for the rest of the run, so that a
+// write past the file size limit fails with EFBIG ("Disk full") instead of ending the program.
+std::unique_ptr<Process> MakeProcess();
 
 // The command line's words after the program's name: argv's bytes on POSIX; on Windows the
 // UTF-16 command line read by ReadQuotedWords (settings/quoted_words.h), as UTF-8. Error: a

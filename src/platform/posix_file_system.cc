@@ -1,10 +1,9 @@
 #include "platform/backends.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +30,8 @@ void Fill(const struct stat& st, FileStatus& status) {
   status.Device = static_cast<std::uint64_t>(st.st_dev);
   status.Inode = static_cast<std::uint64_t>(st.st_ino);
   status.Links = static_cast<std::uint64_t>(st.st_nlink);
+  status.ModifiedNs = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+  status.ChangedNs = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
 }
 
 // Runs a system call again while a signal interrupts it.
@@ -80,19 +81,13 @@ int AttributeValue(const std::string& path, const std::string& name, std::vector
   }
 }
 
-// Set by the timer that ends a wait for a lock.
-volatile sig_atomic_t lock_wait_over = 0;
+// Between two tries for a lock held by another.
+constexpr long LockRetryNs = 10 * 1000 * 1000;
 
-void OnLockWaitOver(int) {
-  lock_wait_over = 1;
-}
-
-// The signals a save holds: those that end or stop the program. SIGINT only sets a flag.
-sigset_t HeldSignals() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&held, sig);
-  return held;
+std::int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
 class PosixFileSystem : public FileSystem {
@@ -129,8 +124,9 @@ class PosixFileSystem : public FileSystem {
   }
 
   int OpenForReading(const std::string& path, int& handle) override {
-    int fd =
-        Retry([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    int fd = Retry([&] {
+      return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
     if (fd < 0) return errno;
     handle = fd;
     return 0;
@@ -149,6 +145,23 @@ class PosixFileSystem : public FileSystem {
         Retry([&] { return ::pread(handle, buffer, size, static_cast<off_t>(offset)); });
     if (length < 0) return errno;
     got = static_cast<std::size_t>(length);
+    return 0;
+  }
+
+  int NextData(int handle, std::uint64_t offset, std::uint64_t& data) override {
+    const off_t at = ::lseek(handle, static_cast<off_t>(offset), SEEK_DATA);
+    if (at >= 0) {
+      data = static_cast<std::uint64_t>(at);
+      return 0;
+    }
+    if (errno == ENXIO) {  // only a hole from here to the end, or past the end
+      struct stat st;
+      if (::fstat(handle, &st) != 0) return errno;
+      data = std::max<std::uint64_t>(offset, static_cast<std::uint64_t>(st.st_size));
+      return 0;
+    }
+    if (errno != EINVAL && errno != EOPNOTSUPP) return errno;
+    data = offset;  // a file system that does not tell
     return 0;
   }
 
@@ -233,42 +246,26 @@ class PosixFileSystem : public FileSystem {
     return ::fchmod(handle, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
   }
 
-  // F_OFD_SETLKW (l_pid must be 0), ended at the limit by an interval timer whose signal
-  // interrupts it; the timer repeats, so that an expiry just before the call is not lost.
-  int Lock(int handle, LockKind kind, int wait_ms) override {
+  // F_OFD_SETLK tried again until the deadline (l_pid must be 0); then F_OFD_GETLK with a
+  // read lock asks whether a write lock is in the way: it reports only those.
+  int Lock(int handle, int wait_ms) override {
     struct flock lock {};
-    lock.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (Retry([&] { return ::fcntl(handle, F_OFD_SETLK, &lock); }) == 0) return 0;
-    if (errno != EAGAIN && errno != EACCES) return errno;
-    if (wait_ms <= 0) return EAGAIN;
-
-    struct sigaction action {};
-    struct sigaction previous_action {};
-    action.sa_handler = OnLockWaitOver;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGALRM, &action, &previous_action);
-    lock_wait_over = 0;
-    itimerval timer{};
-    timer.it_value.tv_sec = wait_ms / 1000;
-    timer.it_value.tv_usec = (wait_ms % 1000) * 1000;
-    timer.it_interval.tv_usec = 10 * 1000;
-    itimerval previous_timer{};
-    ::setitimer(ITIMER_REAL, &timer, &previous_timer);
-    int error = 0;
+    const std::int64_t deadline = MonotonicMs() + std::max(wait_ms, 0);
     for (;;) {
-      if (::fcntl(handle, F_OFD_SETLKW, &lock) == 0) break;
-      error = errno;
-      if (error != EINTR) break;
-      if (lock_wait_over) {
-        error = EAGAIN;
-        break;
+      if (Retry([&] { return ::fcntl(handle, F_OFD_SETLK, &lock); }) == 0) return 0;
+      if (errno != EAGAIN && errno != EACCES) return errno;
+      if (MonotonicMs() >= deadline) break;
+      timespec pause{0, LockRetryNs};
+      while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
       }
-      error = 0;  // another signal (a resize, an interrupt): wait on
     }
-    ::setitimer(ITIMER_REAL, &previous_timer, nullptr);
-    ::sigaction(SIGALRM, &previous_action, nullptr);
-    return error;
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    if (Retry([&] { return ::fcntl(handle, F_OFD_GETLK, &probe); }) != 0) return errno;
+    return probe.l_type == F_UNLCK ? 0 : EAGAIN;
   }
 
   int Sync(int handle) override {
@@ -291,26 +288,6 @@ class PosixFileSystem : public FileSystem {
     handle = fd;
     return 0;
   }
-
-  int ProcessId() override { return static_cast<int>(::getpid()); }
-
-  unsigned EffectiveUser() override { return static_cast<unsigned>(::geteuid()); }
-
-  void HoldSignals() override {
-    if (holds_++ > 0) return;
-    const sigset_t held = HeldSignals();
-    ::sigprocmask(SIG_BLOCK, &held, &before_hold_);
-  }
-
-  // A signal that came meanwhile is delivered here, before sigprocmask returns.
-  void ReleaseSignals() override {
-    if (holds_ == 0 || --holds_ > 0) return;
-    ::sigprocmask(SIG_SETMASK, &before_hold_, nullptr);
-  }
-
- private:
-  int holds_ = 0;
-  sigset_t before_hold_{};
 };
 
 }  // namespace

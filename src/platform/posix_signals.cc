@@ -17,6 +17,7 @@
 #include "cells/answer_scanner.h"
 #include "cells/cursor_bytes.h"
 #include "cells/mode_bytes.h"
+#include "platform/posix_ending_signals.h"
 #include "platform/posix_modes.h"
 
 namespace zelkora {
@@ -151,7 +152,7 @@ void OnResize(int) {
   Wake();
 }
 
-// SIGTERM, SIGHUP, SIGQUIT: restore, then die of the signal so the parent sees it.
+// The signals that end the program: restore, then die of the signal so the parent sees it.
 // The signal's default action, now: it is blocked while its handler runs.
 void RaiseWithDefault(int sig) {
   signal(sig, SIG_DFL);
@@ -214,18 +215,22 @@ void Handle(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
+// Every signal that ends the program restores the terminal first, but SIGINT (a break) and
+// SIGTSTP (a stop) have their own meaning, and SIGPIPE is no request: a write error instead.
 void InstallHandlers() {
+  ForEachEndingSignal([](int sig) { Handle(sig, OnFatal); });
   Handle(SIGINT, OnBreak);
   Handle(SIGWINCH, OnResize);
-  Handle(SIGTERM, OnFatal);
-  Handle(SIGHUP, OnFatal);
-  Handle(SIGQUIT, OnFatal);
   Handle(SIGTSTP, OnStop);
   Handle(SIGCONT, OnContinue);
   signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
+
+void CatchBreaks() {
+  Handle(SIGINT, OnBreak);
+}
 
 void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_cursor) {
   output_is_tty = output_tty;

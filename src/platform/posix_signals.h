@@ -7,6 +7,8 @@
 
 namespace zelkora {
 
+// A SIGINT from here on sets the break flag (TakeBreakFlag), before any takeover too.
+void CatchBreaks();
 // Raw mode when input is a terminal, the handlers installed, the modes' start sequence
 // written to a terminal. normal_cursor: what gives the cursor its shape back where the
 // terminal reports none.

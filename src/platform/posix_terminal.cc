@@ -114,6 +114,8 @@ class PosixTerminal final : public Terminal {
         output_tty_(isatty(1) == 1),
         stream_(input_tty_),
         shape_(false) {
+    // Before anything else is read or written, so that an early Ctrl-C is a break as later.
+    CatchBreaks();
     const char* term = std::getenv("TERM");
     TerminalChoice choice =
         ChooseTerminal(output_tty_, term, std::getenv("ZELKORA_CHARSET"), std::getenv("LC_ALL"),

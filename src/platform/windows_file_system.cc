@@ -15,7 +15,6 @@
 #include "platform/backends.h"
 #include "platform/windows_error_codes.h"
 #include "platform/windows_long_path.h"
-#include "platform/windows_save_wait.h"
 #include "settings/file_system.h"
 
 namespace zelkora {
@@ -62,12 +61,12 @@ void Fill(const BY_HANDLE_FILE_INFORMATION& info, FileStatus& status) {
   status.Device = info.dwVolumeSerialNumber;
   status.Inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   status.Links = info.nNumberOfLinks;
-}
-
-// Set while no save runs; a control handler on another thread waits on it.
-HANDLE SaveIdleEvent() {
-  static const HANDLE idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  return idle;
+  // Windows keeps no status change time here: the last write stands for both.
+  const std::int64_t written = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  status.ModifiedNs = written * 100;
+  status.ChangedNs = written * 100;
 }
 
 OVERLAPPED At(std::uint64_t offset) {
@@ -118,8 +117,9 @@ class WindowsFileSystem : public FileSystem {
     return 0;
   }
 
+  // Never through a link of that name: the link itself is opened, and is no file.
   int OpenForReading(const std::string& path, int& handle) override {
-    return Open(path, GENERIC_READ, ShareAll, OPEN_EXISTING, 0, handle);
+    return Open(path, GENERIC_READ, ShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, handle);
   }
 
   int HandleStatus(int handle, FileStatus& status) override {
@@ -148,6 +148,13 @@ class WindowsFileSystem : public FileSystem {
       length = 0;
     }
     got = length;
+    return 0;
+  }
+
+  // Sparse files read as the NULs they hold.
+  int NextData(int handle, std::uint64_t offset, std::uint64_t& data) override {
+    if (Get(handle) == INVALID_HANDLE_VALUE) return EBADF;
+    data = offset;
     return 0;
   }
 
@@ -206,7 +213,7 @@ class WindowsFileSystem : public FileSystem {
 
   // No lock: the sharing modes already keep a second writer out (a sharing violation,
   // "Permission denied"), and a reader shares the file with a writer.
-  int Lock(int, LockKind, int) override { return 0; }
+  int Lock(int, int) override { return 0; }
 
   int Sync(int handle) override {
     HANDLE h = Get(handle);
@@ -254,16 +261,6 @@ class WindowsFileSystem : public FileSystem {
   // made the rename durable already.
   int OpenDirectory(const std::string&, int&) override { return ENOTSUP; }
 
-  int ProcessId() override { return static_cast<int>(GetCurrentProcessId()); }
-  unsigned EffectiveUser() override { return 0; }
-
-  void HoldSignals() override {
-    if (holds_++ == 0) ResetEvent(SaveIdleEvent());
-  }
-  void ReleaseSignals() override {
-    if (holds_ > 0 && --holds_ == 0) SetEvent(SaveIdleEvent());
-  }
-
  private:
   int Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
            int& handle) {
@@ -290,14 +287,9 @@ class WindowsFileSystem : public FileSystem {
   }
 
   std::vector<HANDLE> handles_;
-  int holds_ = 0;
 };
 
 }  // namespace
-
-bool WaitForSaveEnd(unsigned long milliseconds) {
-  return WaitForSingleObject(SaveIdleEvent(), milliseconds) == WAIT_OBJECT_0;
-}
 
 std::unique_ptr<FileSystem> MakeFileSystem() {
   return std::make_unique<WindowsFileSystem>();

@@ -9,6 +9,7 @@
 #include "screens/settings_screen.h"
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -18,7 +19,7 @@ namespace {
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
 [[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
-                              const Coordinator& coordinator) {
+                              Process& process, const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
@@ -28,7 +29,7 @@ namespace {
     ErrorStop(IllegalFunctionCall);
   }
 
-  LoadSettings(state, files);
+  LoadSettings(state, files, process);
   InitSelectionMarks(state);
   InstructionScreen(console, coordinator);
 
@@ -49,7 +50,7 @@ namespace {
     DoorSelectionScreen(state, console);
   } while (!AnyDoorSelected(state));
 
-  SaveSettings(state, files);
+  SaveSettings(state, files, process);
   CompletionScreen(console);
   console.Screen.SetColours(LightGrey, Black);
   console.Screen.ClearScreen();
@@ -58,10 +59,10 @@ namespace {
 
 }  // namespace
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files, Process& process,
               const Coordinator& coordinator) {
   try {
-    RunSequence(command_line, console, files, coordinator);
+    RunSequence(command_line, console, files, process, coordinator);
   } catch (...) {
     // A failure or memory running out is reported; the run's own ends go on to main.
     ReportFailure(console, CaughtFailure());

@@ -13,10 +13,11 @@ namespace zelkora {
 
 class Console;
 class FileSystem;
+class Process;
 
 // The coordinator is the one the instruction screen names (the build's unless given).
 [[noreturn]] void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
-                           const Coordinator& coordinator = BuiltCoordinator);
+                           Process& process, const Coordinator& coordinator = BuiltCoordinator);
 
 }  // namespace zelkora
 

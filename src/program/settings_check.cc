@@ -144,15 +144,25 @@ void CheckValues(const SettingsImage& lines, const SettingsSizes& start_lines,
 
 }  // namespace
 
-SettingsCheck CheckSettings(FileSystem& files, std::string_view path) {
+SettingsCheck CheckSettings(FileSystem& files, Process& process, std::string_view path) {
   SettingsReader reader;
   Drops drops;
-  reader.ReportTo(drops);
-  SettingsCheck check;
-  check.FileFound = ScanSettingsFile(files, path, [&](std::string_view bytes) {
+  SettingsScan scan;
+  scan.Begin = [&] {  // again from the start when the file changed while it was read
+    reader = SettingsReader();
+    drops = Drops();
+    reader.ReportTo(drops);
+  };
+  scan.Take = [&](std::string_view bytes) {
     reader.Feed(bytes);
     return true;  // every byte counts
-  });
+  };
+  scan.TakeNuls = [&](std::uint64_t count) {
+    reader.FeedNuls(count);
+    return true;
+  };
+  SettingsCheck check;
+  check.FileFound = ScanSettingsFile(files, process, scan, path);
   if (!check.FileFound) return check;
 
   std::vector<Finding>& findings = check.Findings;

@@ -17,6 +17,7 @@
 namespace zelkora {
 
 class FileSystem;
+class Process;
 
 // One thing found on a physical line (counted by CR LF, or a CR alone). Misread: the file
 // reads, but not as its bytes say (a value taken from another line, bytes dropped), so that
@@ -35,9 +36,10 @@ struct SettingsCheck {
   std::optional<SettingsImage> Values;
   std::vector<CheckFinding> Findings;
 };
-// Reads the file at `path` as LoadSettings reads VELTRANE.INI (its links, its lock). A file
-// that cannot be read stops as a run does.
-SettingsCheck CheckSettings(FileSystem& files, std::string_view path = SettingsFileName);
+// Reads the file at `path` as LoadSettings reads VELTRANE.INI (its links, its checks). A
+// file that cannot be read stops as a run does.
+SettingsCheck CheckSettings(FileSystem& files, Process& process,
+                            std::string_view path = SettingsFileName);
 
 // "NAME:LINE: what is wrong" for each finding (only the misread ones when asked), each
 // ended by LF.

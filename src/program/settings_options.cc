@@ -10,6 +10,7 @@
 #include "screens/door_catalogue.h"
 #include "settings/command_tail.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -50,13 +51,14 @@ std::string NoFile() {
   return std::string(SettingsFileName) + ": no such file";
 }
 
-OptionsResult Show(FileSystem& files, Charset charset) {
+OptionsResult Show(FileSystem& files, Process& process, Charset charset) {
   SetupState state;
-  LoadSettings(state, files);
+  LoadSettings(state, files, process);
   return {ExitDone, ShownSettings(state.SettingsLines, charset), {}, false, "--show", {}};
 }
 
-OptionsResult Get(std::span<const GivenValue> names, Charset charset, FileSystem& files) {
+OptionsResult Get(std::span<const GivenValue> names, Charset charset, FileSystem& files,
+                  Process& process) {
   OptionsResult result{ExitDone, {}, {}, false, "--get", {}};
   std::vector<int> lines;
   for (const GivenValue& name : names) {
@@ -66,15 +68,15 @@ OptionsResult Get(std::span<const GivenValue> names, Charset charset, FileSystem
     result.LineNames.push_back(name.Text);
   }
   SetupState state;
-  if (!LoadSettings(state, files)) return Failed(ExitFailed, NoFile());
+  if (!LoadSettings(state, files, process)) return Failed(ExitFailed, NoFile());
   for (const int line : lines)
     result.Output += ShownText(state.SettingsLines[line], charset) + "\n";
   return result;
 }
 
-OptionsResult Check(std::span<const GivenValue> values, FileSystem& files) {
+OptionsResult Check(std::span<const GivenValue> values, FileSystem& files, Process& process) {
   const std::string path = values.empty() ? std::string(SettingsFileName) : values.front().Text;
-  const SettingsCheck check = CheckSettings(files, path);
+  const SettingsCheck check = CheckSettings(files, process, path);
   if (!check.FileFound) return {ExitFailed, path + ": no such file\n", {}, false, {}, {}};
   const std::string report = FindingLines(check, path);
   return {report.empty() ? ExitDone : ExitFailed, report, {}, false, {}, {}};
@@ -124,14 +126,26 @@ std::optional<OptionsResult> ReadAssignments(std::span<const GivenValue> values,
 }
 
 // Whether VELTRANE.INI holds exactly these bytes.
-bool FileHolds(FileSystem& files, std::string_view bytes) {
+bool FileHolds(FileSystem& files, Process& process, std::string_view bytes) {
   std::size_t at = 0;
   bool same = true;
-  const bool found = ScanSettingsFile(files, SettingsFileName, [&](std::string_view piece) {
+  SettingsScan scan;
+  scan.Begin = [&] {
+    at = 0;
+    same = true;
+  };
+  scan.Take = [&](std::string_view piece) {
     same = piece.size() <= bytes.size() - at && bytes.substr(at, piece.size()) == piece;
     at += piece.size();
     return same;
-  });
+  };
+  scan.TakeNuls = [&](std::uint64_t count) {
+    same = count <= bytes.size() - at &&
+           bytes.find_first_not_of('\0', at) >= at + static_cast<std::size_t>(count);
+    at += static_cast<std::size_t>(count);
+    return same;
+  };
+  const bool found = ScanSettingsFile(files, process, scan);
   return found && same && at == bytes.size();
 }
 
@@ -139,12 +153,12 @@ bool FileHolds(FileSystem& files, std::string_view bytes) {
 enum class Phase { Reading, Saving };
 
 OptionsResult Set(const CommandRequest& request, Charset charset, FileSystem& files,
-                  const OptionsInput& input, Phase& phase) {
+                  Process& process, const OptionsInput& input, Phase& phase) {
   std::vector<Assignment> assignments;
   if (auto refused = ReadAssignments(request.Values, charset, input, assignments)) {
     return *refused;
   }
-  const SettingsCheck check = CheckSettings(files);
+  const SettingsCheck check = CheckSettings(files, process);
   if (check.FileFound && !check.Values) {
     ErrorStop(InputPastEnd);
   }
@@ -189,25 +203,25 @@ OptionsResult Set(const CommandRequest& request, Charset charset, FileSystem& fi
     return result;
   }
   // An unchanged file keeps its inode and times.
-  if (check.FileFound && FileHolds(files, FormatSettings(state.SettingsLines))) return {};
+  if (check.FileFound && FileHolds(files, process, FormatSettings(state.SettingsLines))) return {};
   phase = Phase::Saving;
-  SaveSettings(state, files);
+  SaveSettings(state, files, process);
   return {};
 }
 
 OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& files,
-                  const OptionsInput& input, Phase& phase) {
+                  Process& process, const OptionsInput& input, Phase& phase) {
   switch (request.Action) {
     case CommandAction::Show:
-      return Show(files, charset);
+      return Show(files, process, charset);
     case CommandAction::Get:
-      return Get(request.Values, charset, files);
+      return Get(request.Values, charset, files, process);
     case CommandAction::Check:
-      return Check(request.Values, files);
+      return Check(request.Values, files, process);
     case CommandAction::ListDoors:
       return ListDoors();
     case CommandAction::Set:
-      return Set(request, charset, files, input, phase);
+      return Set(request, charset, files, process, input, phase);
     default:
       return UsageError(request.Error);
   }
@@ -236,11 +250,11 @@ OptionsResult UsageError(std::string_view why) {
 }
 
 OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files,
-                                 const OptionsInput& input) {
+                                 Process& process, const OptionsInput& input) {
   // A failure of the file stops the command as it stops a run, reported as a command's error.
   Phase phase = Phase::Reading;
   try {
-    return Run(request, charset, files, input, phase);
+    return Run(request, charset, files, process, input, phase);
   } catch (...) {
     return Failed(ExitErrorStop, FailureLine(CaughtFailure(), phase));
   }

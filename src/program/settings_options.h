@@ -18,6 +18,7 @@
 namespace zelkora {
 
 class FileSystem;
+class Process;
 
 // What the command did. Output is for standard output, Errors for standard error; a usage
 // error asks for the usage after Errors. Option names the option whose lines Output holds,
@@ -56,7 +57,7 @@ Charset ScriptCharset(Charset typed);
 // Answers a request for scripts (a Refused one as UsageError). `charset`: the assignments'
 // words, the --set-from lines and the shown values are in it (ScriptCharset).
 OptionsResult RunSettingsOptions(const CommandRequest& request, Charset charset, FileSystem& files,
-                                 const OptionsInput& input = {});
+                                 Process& process, const OptionsInput& input = {});
 
 }  // namespace zelkora
 

@@ -7,8 +7,7 @@ namespace {
 
 bool IsLoadingStep(FileStep step) {
   return step == FileStep::ExistenceTest || step == FileStep::OpenForReading ||
-         step == FileStep::LockForReading || step == FileStep::Read ||
-         step == FileStep::CloseAfterReading;
+         step == FileStep::Read || step == FileStep::CloseAfterReading;
 }
 
 }  // namespace

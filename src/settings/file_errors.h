@@ -14,7 +14,6 @@ enum class FileStep {
   // Loading.
   ExistenceTest,   // looking VELTRANE.INI up before opening it
   OpenForReading,  // opening it and checking what was opened
-  LockForReading,  // the shared lock held while it is read
   Read,
   CloseAfterReading,
   // Saving.

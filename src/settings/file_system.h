@@ -23,9 +23,11 @@ struct FileStatus {
   std::uint64_t Device = 0;  // with Inode, which file this is: equal pairs, the same file
   std::uint64_t Inode = 0;
   std::uint64_t Links = 1;  // the names the file has (hard links)
+  // The last change of the contents and of the status, in nanoseconds: with the size, what
+  // tells a reader that the file changed while it read.
+  std::int64_t ModifiedNs = 0;
+  std::int64_t ChangedNs = 0;
 };
-
-enum class LockKind { Shared, Exclusive };
 
 class FileSystem {
  public:
@@ -39,14 +41,18 @@ class FileSystem {
   // Whether this process may write the existing file (access W_OK, effective ids).
   virtual int CheckWritable(const std::string& path) = 0;
 
-  // Opens for reading without ever blocking on a FIFO or device, and without taking a
-  // controlling terminal.
+  // Opens for reading without ever blocking on a FIFO or device, without taking a
+  // controlling terminal, and never through a symbolic link of that name (ELOOP).
   virtual int OpenForReading(const std::string& path, int& handle) = 0;
   // fstat of an open handle.
   virtual int HandleStatus(int handle, FileStatus& status) = 0;
   // Reads up to `size` bytes from `offset` on (pread); `got` is 0 at the end of the file.
   virtual int Read(int handle, std::uint64_t offset, char* buffer, std::size_t size,
                    std::size_t& got) = 0;
+  // Where the next bytes that may not be NUL start, from `offset` on (lseek SEEK_DATA): past
+  // a hole of a sparse file, the file's size when only a hole follows, `offset` itself where
+  // the file system does not say.
+  virtual int NextData(int handle, std::uint64_t offset, std::uint64_t& data) = 0;
 
   // Creates a file that must not exist yet (O_EXCL, so a link of that name is never
   // followed), for writing; `mode` is masked by the umask as usual.
@@ -73,11 +79,13 @@ class FileSystem {
   virtual int CopyIdentity(const std::string& from, int handle) = 0;
   // Sets the permission bits, with the set-id and sticky bits (fchmod).
   virtual int ChangeMode(int handle, unsigned mode) = 0;
-  // Locks the whole file open as `handle`, shared or exclusive, for this handle only (an
-  // open-file-description lock: another handle of this process is another holder), waiting
-  // up to `wait_ms` for other holders to let go: EAGAIN when they did not. ENOLCK or
+  // Locks the whole file open as `handle` for writing, for this handle only (an
+  // open-file-description lock: another handle of this process is another holder), trying
+  // again until `wait_ms` have passed on the monotonic clock (no timer, no signal). Then 0
+  // also when only read locks stand in the way (no reader of this program takes one, so such
+  // a holder keeps no writer of it out); EAGAIN while a write lock does. ENOLCK or
   // EOPNOTSUPP: the file system has no locks. Closing the handle releases the lock.
-  virtual int Lock(int handle, LockKind kind, int wait_ms) = 0;
+  virtual int Lock(int handle, int wait_ms) = 0;
   // fsync, of a file or of a directory opened by OpenDirectory.
   virtual int Sync(int handle) = 0;
   virtual int Close(int handle) = 0;
@@ -87,31 +95,6 @@ class FileSystem {
   // Opens a directory so that Sync makes the names in it durable (fsync of the directory);
   // Close releases it.
   virtual int OpenDirectory(const std::string& path, int& handle) = 0;
-
-  // The process id, for names of temporary files that no other process picks.
-  virtual int ProcessId() = 0;
-  // The effective user id, whom a symbolic link in a shared directory must belong to.
-  virtual unsigned EffectiveUser() = 0;
-
-  // From HoldSignals to ReleaseSignals the requests from outside to end or stop the
-  // program (SIGTERM, SIGHUP, SIGQUIT, SIGTSTP; on Windows the console's close, logoff and
-  // shutdown events) wait, and take effect at ReleaseSignals: a save once begun ends whole.
-  // A SIGINT only sets its flag, as at any time. Pairs may nest.
-  virtual void HoldSignals() = 0;
-  virtual void ReleaseSignals() = 0;
-};
-
-// Holds the signals for as long as it lives, so that no way out of a save (a failure, an
-// exception) leaves them held.
-class SignalHold {
- public:
-  explicit SignalHold(FileSystem& files) : files_(files) { files_.HoldSignals(); }
-  ~SignalHold() { files_.ReleaseSignals(); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  FileSystem& files_;
 };
 
 // A handle of a FileSystem that is closed when it goes away, so that no way out (a failure,

@@ -8,6 +8,7 @@
 #include "cells/failure.h"
 #include "settings/file_errors.h"
 #include "settings/file_system.h"
+#include "settings/process.h"
 #include "settings/settings_format.h"
 #include "settings/settings_links.h"
 #include "settings/settings_reader.h"
@@ -34,42 +35,86 @@ std::unique_ptr<char, AlignedFree> PageAlignedBuffer(std::size_t size) {
       static_cast<char*>(::operator new (size, std::align_val_t{ReadBufferAlignment})));
 }
 
-// VELTRANE.INI open for reading (under its shared lock), read in passes from its start
-// through one buffer.
+// How many times a file that changed while it was read is read again before the run stops.
+constexpr int MaxReads = 3;
+
+bool Unchanged(const FileStatus& before, const FileStatus& after) {
+  return SameFile(before, after) && after.Size == before.Size &&
+         after.ModifiedNs == before.ModifiedNs && after.ChangedNs == before.ChangedNs;
+}
+
+// VELTRANE.INI open for reading, read in passes from its start through one buffer. No lock:
+// a file that changed while it was read (a rewrite in place by another run) is read again.
 class SettingsFileReading {
  public:
-  explicit SettingsFileReading(FileSystem& files) : files_(files), handle_(files) {}
+  SettingsFileReading(FileSystem& files, Process& process)
+      : files_(files), process_(process), handle_(files) {}
 
   // False when there is no ordinary file of that name.
   bool Open(std::string path = std::string(SettingsFileName)) {
     // No such name, a dangling link or a loop of links: no file.
-    if (ResolveLinks(files_, FileStep::ExistenceTest, path, status_) != 0) return false;
-    if (status_.Kind != FileKind::Regular) return false;
+    FileStatus walked;
+    if (ResolveLinks(files_, process_, FileStep::ExistenceTest, path, walked) != 0) return false;
+    if (walked.Kind != FileKind::Regular) return false;
 
+    // Never through a link, and only the file the walk found: another may have been put in
+    // its place since (a link, another file, a FIFO).
     int error = files_.OpenForReading(path, handle_.Receive());
     if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
-    // The name may have changed into a FIFO or device since the test: such is no file.
     error = files_.HandleStatus(handle_.Get(), status_);
     if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
-    if (status_.Kind != FileKind::Regular) return false;
-    // A shared lock, so that an in-place rewrite by another run is read whole or not at all.
-    error = files_.Lock(handle_.Get(), LockKind::Shared, LockWaitMs);
-    if (error != 0 && !NoLocks(error)) ErrorStop(FileErrorNumber(FileStep::LockForReading, error));
+    if (!SameFile(walked, status_)) ErrorStop(PathFileAccessError);
+    RefuseSharedHardLink(files_, FileStep::OpenForReading, path, status_);
     buffer_ = PageAlignedBuffer(ReadBufferSize);
     return true;
   }
 
   std::uint64_t Size() const { return status_.Size; }
 
-  // Hands the bytes from the start on to `take` until it returns false or the file ends.
-  template <typename Take>
-  void Pass(Take&& take) {
+  // Runs `read` (which makes its passes) until the file stayed as it was through one run of
+  // it: its identity, size and times alike before and after. Error 70 when it changed each
+  // of MaxReads times.
+  template <typename Read>
+  void Steadily(Read&& read) {
+    for (int reads = 1;; ++reads) {
+      read();
+      FileStatus after;
+      if (int error = files_.HandleStatus(handle_.Get(), after)) {
+        ErrorStop(FileErrorNumber(FileStep::Read, error));
+      }
+      if (Unchanged(status_, after)) return;
+      if (reads == MaxReads) ErrorStop(PermissionDenied);
+      status_ = after;
+    }
+  }
+
+  // Hands the bytes from the start on to `take`, and each hole of a sparse file to `nuls` as
+  // its length, until one of them returns false or the file ends.
+  template <typename Take, typename Nuls>
+  void Pass(Take&& take, Nuls&& nuls) {
     for (std::uint64_t offset = 0;;) {
+      std::uint64_t data = offset;
+      if (int error = files_.NextData(handle_.Get(), offset, data)) {
+        ErrorStop(FileErrorNumber(FileStep::Read, error));
+      }
+      if (data > offset) {
+        if (!nuls(data - offset)) break;
+        offset = data;
+      }
       std::size_t got = 0;
       int error = files_.Read(handle_.Get(), offset, buffer_.get(), ReadBufferSize, got);
       if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
+      if (got == 0) break;
       offset += got;
-      if (got == 0 || !take(std::string_view(buffer_.get(), got))) break;
+      // A run of NULs read (a file of NULs, not holes) is handed on as holes are: its length
+      // alone, so that it is scanned once, here.
+      const char* const begin = buffer_.get();
+      const char* const data_begin = PastNuls(begin, begin + got);
+      if (data_begin > begin && !nuls(static_cast<std::uint64_t>(data_begin - begin))) break;
+      if (data_begin < begin + got &&
+          !take(std::string_view(data_begin, static_cast<std::size_t>(begin + got - data_begin)))) {
+        break;
+      }
     }
   }
 
@@ -79,28 +124,32 @@ class SettingsFileReading {
 
  private:
   FileSystem& files_;
+  Process& process_;
   FileHandle handle_;
   FileStatus status_;
   std::unique_ptr<char, AlignedFree> buffer_;
 };
 
 // Reads VELTRANE.INI; nullopt when there is no ordinary file of that name.
-std::optional<SettingsImage> ReadSettingsFile(FileSystem& files) {
-  SettingsFileReading file(files);
+std::optional<SettingsImage> ReadSettingsFile(FileSystem& files, Process& process) {
+  SettingsFileReading file(files, process);
   if (!file.Open()) return std::nullopt;
 
   // A first pass only finds whether the file holds 33 values, so that a file that does
   // not (one long line of any size, say) stops at the speed of reading, holding nothing.
   std::optional<SettingsImage> values;
-  SettingsSizes sizes{};
-  for (bool keep_values : {false, true}) {
-    SettingsReader reader(file.Size(), keep_values);
-    if (keep_values) reader.ReserveExactly(sizes);
-    file.Pass([&](std::string_view bytes) { return reader.Feed(bytes); });
-    values = reader.Finish();
-    sizes = reader.Sizes();
-    if (!values) break;
-  }
+  file.Steadily([&] {
+    SettingsSizes sizes{};
+    for (bool keep_values : {false, true}) {
+      SettingsReader reader(file.Size(), keep_values);
+      if (keep_values) reader.ReserveExactly(sizes);
+      file.Pass([&](std::string_view bytes) { return reader.Feed(bytes); },
+                [&](std::uint64_t count) { return reader.FeedNuls(count); });
+      values = reader.Finish();
+      sizes = reader.Sizes();
+      if (!values) break;
+    }
+  });
   file.Close();
   if (!values) ErrorStop(InputPastEnd);
   return values;
@@ -142,17 +191,20 @@ std::string FormatSettings(const SettingsImage& lines) {
   return bytes;
 }
 
-bool LoadSettings(SetupState& state, FileSystem& files) {
-  std::optional<SettingsImage> values = ReadSettingsFile(files);
+bool LoadSettings(SetupState& state, FileSystem& files, Process& process) {
+  std::optional<SettingsImage> values = ReadSettingsFile(files, process);
   state.SettingsLines = values ? std::move(*values) : SettingsImage();
   return values.has_value();
 }
 
-bool ScanSettingsFile(FileSystem& files, std::string_view path,
-                      const std::function<bool(std::string_view)>& take) {
-  SettingsFileReading file(files);
+bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan,
+                      std::string_view path) {
+  SettingsFileReading file(files, process);
   if (!file.Open(std::string(path))) return false;
-  file.Pass(take);
+  file.Steadily([&] {
+    scan.Begin();
+    file.Pass(scan.Take, scan.TakeNuls);
+  });
   file.Close();
   return true;
 }

@@ -7,6 +7,7 @@
 #define ZELKORA_SETTINGS_SETTINGS_FILE_H_
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 namespace zelkora {
 
 class FileSystem;
+class Process;
 
 constexpr std::string_view SettingsFileName = "VELTRANE.INI";
 
@@ -39,31 +41,28 @@ std::string FormatSettings(const SettingsImage& lines);
 // Fills the 33 settings lines from VELTRANE.INI, or with empty texts when there is no
 // ordinary file of that name (a directory, FIFO, socket, device or dangling link is none).
 // A symbolic link another user planted in a sticky directory that anyone may write is not
-// followed: error 75. The file is read under a shared lock (waiting up to 10 s for an
-// in-place rewrite by another run, else error 70), released before the function returns.
+// followed, and a file with other names there is not read: error 75. The file opened is the
+// one its links led to (never through a link; anything else there now: error 75). No lock is
+// taken: a file that changed while it was read is read again, up to 3 times, then error 70.
 // True when the file was read.
-bool LoadSettings(SetupState& state, FileSystem& files);
+bool LoadSettings(SetupState& state, FileSystem& files, Process& process);
+
+// What ScanSettingsFile hands the file's bytes to.
+struct SettingsScan {
+  // Before each pass from the start: the first, and again when the file changed meanwhile.
+  std::function<void()> Begin;
+  // The next bytes; false: no more are wanted.
+  std::function<bool(std::string_view)> Take;
+  // The next `count` bytes are NULs (a hole of a sparse file); false as above.
+  std::function<bool(std::uint64_t count)> TakeNuls;
+};
 
 // Opens the file at `path` (VELTRANE.INI, or one a script names) as LoadSettings opens
-// VELTRANE.INI (its links, its lock) and hands its bytes from the start, in pieces, to `take`
-// until it returns false or the file ends; false when there is no ordinary file of that
-// name. A read error stops as LoadSettings's do; the data is not judged.
-bool ScanSettingsFile(FileSystem& files, std::string_view path,
-                      const std::function<bool(std::string_view)>& take);
-
-// Replaces VELTRANE.INI (or the file its symbolic links lead to, by the same rule as
-// LoadSettings) by the 33 lines: written to a new file beside it, readable by this process
-// alone, that takes the old one's owner, group and extended attributes and then its mode,
-// flushed, then renamed over it, so a failure or a crash leaves the old file whole. A
-// temporary file left by a crash ("<name>.<pid>-<n>.tmp") is never read and harms nothing.
-// Where a rename cannot keep the file's identity (the directory refuses a new file, has no
-// room for one or is read-only, refuses the rename, the file has other names, or the new
-// file cannot take its owner, group or attributes) the file is rewritten in place under an
-// exclusive lock, so that a failure puts its old bytes back (a crash may leave a mix of old
-// and new lines). From the first change on disk to the end, the signals that end or stop the
-// program wait (FileSystem::HoldSignals). A file without any write permission bit is
-// read-only, also for root: error 75, file unchanged.
-void SaveSettings(const SetupState& state, FileSystem& files);
+// VELTRANE.INI (its links, its checks, reading again after a change) and hands its bytes
+// from the start to `scan`; false when there is no ordinary file of that name. A read error
+// stops as LoadSettings's do; the data is not judged.
+bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan,
+                      std::string_view path = SettingsFileName);
 
 }  // namespace zelkora
 

@@ -29,13 +29,35 @@ std::string ParentOf(const std::string& directory) {
   return slash == 0 ? "/" : directory.substr(0, slash);
 }
 
+// Sticky, and writable by anyone.
+bool IsShared(const FileStatus& directory) {
+  return (directory.Mode & 01002) == 01002;
+}
+
 }  // namespace
 
 bool NoLocks(int error) {
   return error == ENOLCK || error == EOPNOTSUPP;
 }
 
-int ResolveLinks(FileSystem& files, FileStep step, std::string& path, FileStatus& status) {
+bool SameFile(const FileStatus& walked, const FileStatus& status) {
+  return status.Kind == walked.Kind && status.Device == walked.Device &&
+         status.Inode == walked.Inode;
+}
+
+void RefuseSharedHardLink(FileSystem& files, FileStep step, const std::string& path,
+                          const FileStatus& status) {
+  if (status.Kind != FileKind::Regular || status.Links <= 1) return;
+  std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  FileStatus holder;
+  if (int error = files.Status(directory, holder)) ErrorStop(FileErrorNumber(step, error));
+  if (IsShared(holder)) ErrorStop(PathFileAccessError);
+}
+
+int ResolveLinks(FileSystem& files, Process& process, FileStep step, std::string& path,
+                 FileStatus& status) {
   auto stop = [&](int error) { ErrorStop(FileErrorNumber(step, error)); };
   std::vector<std::string> rest;  // the names still to walk, the next one last
   auto push = [&](std::string_view names) {
@@ -73,8 +95,8 @@ int ResolveLinks(FileSystem& files, FileStep step, std::string& path, FileStatus
       FileStatus directory;
       error = files.Status(resolved.empty() ? "." : resolved, directory);
       if (error != 0) stop(error);
-      const bool shared = (directory.Mode & 01002) == 01002;  // sticky, writable by anyone
-      if (shared && status.Owner != files.EffectiveUser() && status.Owner != directory.Owner) {
+      if (IsShared(directory) && status.Owner != process.EffectiveUser() &&
+          status.Owner != directory.Owner) {
         ErrorStop(PathFileAccessError);
       }
       std::string link;
@@ -89,6 +111,7 @@ int ResolveLinks(FileSystem& files, FileStep step, std::string& path, FileStatus
     resolved = std::move(candidate);
   }
   path = resolved.empty() ? "." : resolved;
+  RefuseSharedHardLink(files, step, path, status);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "settings/settings_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "settings/settings_format.h"
@@ -46,6 +47,18 @@ bool IsLeadingSpace(char c) {
 }
 
 }  // namespace
+
+const char* PastNuls(const char* p, const char* end) {
+  while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 7) != 0 && *p == Nul) ++p;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (word != 0) break;
+    p += 8;
+  }
+  while (p < end && *p == Nul) ++p;
+  return p;
+}
 
 void PhysicalLines::LoneCr() {
   if (first_lone_cr_ == 0) first_lone_cr_ = line_;
@@ -127,6 +140,13 @@ bool SettingsReader::Feed(std::string_view bytes) {
   Stops stops(end);
 
   while (p < end && state_ != State::Done) {
+    // A NUL is dropped in every state; only the first before a value marks where it begins.
+    if (*p == Nul) {
+      if (track_lines_ && state_ == State::BeforeValue && !begun_) ValueBegins(p);
+      DropsNul(p);
+      p = PastNuls(p, end);
+      continue;
+    }
     switch (state_) {
       case State::BeforeValue:
         p = BeforeValue(p);
@@ -164,6 +184,15 @@ bool SettingsReader::Feed(std::string_view bytes) {
   }
   fed_ += bytes.size();
   return !ended_ && state_ != State::Done;
+}
+
+bool SettingsReader::FeedNuls(std::uint64_t count) {
+  if (count == 0) return !ended_ && state_ != State::Done;
+  // The first one as any byte (it may begin a value, and ends a CR's line end); the rest
+  // change nothing but the count of bytes fed.
+  if (!Feed(std::string_view("", 1))) return false;
+  fed_ += count - 1;
+  return true;
 }
 
 const char* SettingsReader::BeforeValue(const char* p) {

@@ -22,6 +22,10 @@ namespace zelkora {
 
 using SettingsSizes = std::array<std::uint64_t, SettingsLineCount>;
 
+// The first byte from `p` on that is not a NUL, or `end`: eight at a time, so that a long run
+// of NULs (a file of nothing else) is passed over at the speed of memory.
+const char* PastNuls(const char* p, const char* end);
+
 // Counts physical lines over bytes handed over in pieces. A line ends with CR LF, or with a
 // CR alone, as reading ends a value there; an LF alone ends none.
 class PhysicalLines {
@@ -92,6 +96,8 @@ class SettingsReader {
   // Takes the next bytes. Returns false once no more are wanted: the 33rd value is
   // complete, or a byte 26 ended the data.
   bool Feed(std::string_view bytes);
+  // Takes `count` NUL bytes next (a hole of a sparse file) at once, as Feed would take them.
+  bool FeedNuls(std::uint64_t count);
   // The end of the data: the 33 values (empty ones unless kept), or nullopt when it came
   // before the 33rd began.
   std::optional<SettingsImage> Finish();

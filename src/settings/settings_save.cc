@@ -1,13 +1,17 @@
 // Saving VELTRANE.INI: the new file beside the old one renamed over it, or the in-place
 // rewrite where a rename cannot keep the file's identity.
+#include "settings/settings_save.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "cells/failure.h"
 #include "settings/file_errors.h"
 #include "settings/file_system.h"
+#include "settings/process.h"
 #include "settings/settings_file.h"
 #include "settings/settings_links.h"
 
@@ -33,10 +37,10 @@ struct SaveTarget {
   FileStatus Status;
 };
 
-SaveTarget FindSaveTarget(FileSystem& files) {
+SaveTarget FindSaveTarget(FileSystem& files, Process& process) {
   SaveTarget target;
   target.Path = std::string(SettingsFileName);
-  int error = ResolveLinks(files, FileStep::FindTarget, target.Path, target.Status);
+  int error = ResolveLinks(files, process, FileStep::FindTarget, target.Path, target.Status);
   if (error == ENOENT) return target;  // a dangling link gets its file created
   if (error != 0) ErrorStop(FileErrorNumber(FileStep::FindTarget, error));
   target.Exists = true;
@@ -67,13 +71,23 @@ bool NoNewName(int error) {
   return error == EACCES || error == EPERM || error == ENOSPC || error == EROFS;
 }
 
-// Creates "<target>.<pid>-<n>.tmp" beside the target, readable and writable by this process
-// alone; 0 or the errno of the last try.
-int CreateBeside(FileSystem& files, const std::string& target, std::string& name,
+// "<target>.<16 hex digits>.tmp".
+std::string TemporaryName(const std::string& target, std::uint64_t number) {
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+  return target + "." + digits + ".tmp";
+}
+
+// Creates a new file of a name nobody can guess beside the target, readable and writable by
+// this process alone; 0 or the errno of the last try. A name that exists (made by another,
+// who may have made many) is passed over for another random one: never opened, never removed.
+int CreateBeside(FileSystem& files, Process& process, const std::string& target, std::string& name,
                  FileHandle& handle) {
   int error = EEXIST;
   for (int n = 0; n < TemporaryNameTries && error == EEXIST; ++n) {
-    name = target + "." + std::to_string(files.ProcessId()) + "-" + std::to_string(n) + ".tmp";
+    std::uint64_t number = 0;
+    if (int random_error = process.Random(number)) return random_error;
+    name = TemporaryName(target, number);
     error = files.CreateNew(name, PrivateMode, handle.Receive());
   }
   return error;
@@ -129,15 +143,15 @@ class TemporaryFile {
 // only stops. The copy is kept when a failed restore may have left a mix of old and new bytes.
 class InPlaceRewrite {
  public:
-  InPlaceRewrite(FileSystem& files, const SaveTarget& target)
-      : files_(files), target_(target), handle_(files) {}
+  InPlaceRewrite(FileSystem& files, Process& process, const SaveTarget& target)
+      : files_(files), process_(process), target_(target), handle_(files) {}
 
   void Run(std::string_view bytes, bool with_copy) {
     if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
       Stop(FileStep::RewriteInPlace, error);
     }
     // Before the hold, so that a signal still ends a run that waits here.
-    if (int error = files_.Lock(handle_.Get(), LockKind::Exclusive, LockWaitMs)) {
+    if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
       if (!NoLocks(error)) Stop(FileStep::Lock, error);
     }
     // Looked at under the lock: another run may have rewritten it while this one waited.
@@ -145,11 +159,10 @@ class InPlaceRewrite {
     if (int error = files_.HandleStatus(handle_.Get(), status))
       Stop(FileStep::RewriteInPlace, error);
     // A writer of the directory may have put another file there since it was looked at.
-    if (status.Kind != FileKind::Regular || status.Device != target_.Status.Device ||
-        status.Inode != target_.Status.Inode) {
-      Stop(PathFileAccessError);
-    }
-    SignalHold hold(files_);
+    if (!SameFile(target_.Status, status)) Stop(PathFileAccessError);
+    // It may have got other names since (the handle closes as the stop unwinds).
+    RefuseSharedHardLink(files_, FileStep::RewriteInPlace, target_.Path, status);
+    SignalHold hold(process_);
     if (with_copy) WriteCopy(bytes);
     Rewrite(bytes, status.Size);
   }
@@ -159,7 +172,7 @@ class InPlaceRewrite {
   void WriteCopy(std::string_view bytes) {
     FileHandle handle(files_);
     std::string name;
-    int error = CreateBeside(files_, target_.Path, name, handle);
+    int error = CreateBeside(files_, process_, target_.Path, name, handle);
     if (error != 0 && NoNewName(error)) return;
     if (error != 0) Stop(FileStep::CreateTemporary, error);
     TemporaryFile copy(files_, name, handle);
@@ -224,6 +237,7 @@ class InPlaceRewrite {
   }
 
   FileSystem& files_;
+  Process& process_;
   const SaveTarget& target_;
   std::string copy_;  // the complete new file beside it; empty: none
   FileHandle handle_;
@@ -235,11 +249,12 @@ enum class Route { Renamed, InPlace, InPlaceWithCopy };
 // its permission bits, flushed and renamed over it, with the signals held from its creation
 // until the directory's flush. Where the new file cannot stand in for the old one, it is
 // removed again and the route to take returned, with nothing on disk changed.
-Route ReplaceByRename(FileSystem& files, const SaveTarget& target, std::string_view bytes) {
-  SignalHold hold(files);
+Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& target,
+                      std::string_view bytes) {
+  SignalHold hold(process);
   std::string temporary;
   FileHandle handle(files);
-  int error = CreateBeside(files, target.Path, temporary, handle);
+  int error = CreateBeside(files, process, target.Path, temporary, handle);
   if (error != 0) {
     // The directory refuses a new name, has no room for one, or is read-only, but the file
     // itself may be written: rewritten in place, with no copy beside it.
@@ -304,15 +319,15 @@ bool HasOtherNames(const SaveTarget& target) {
 
 }  // namespace
 
-void SaveSettings(const SetupState& state, FileSystem& files) {
+void SaveSettings(const SetupState& state, FileSystem& files, Process& process) {
   const std::string bytes = FormatSettings(state.SettingsLines);
-  const SaveTarget target = FindSaveTarget(files);
+  const SaveTarget target = FindSaveTarget(files, process);
   if (target.Exists) CheckReplaceable(files, target);
   // Such a file is rewritten through all of its names.
-  const Route route =
-      HasOtherNames(target) ? Route::InPlaceWithCopy : ReplaceByRename(files, target, bytes);
+  const Route route = HasOtherNames(target) ? Route::InPlaceWithCopy
+                                            : ReplaceByRename(files, process, target, bytes);
   if (route != Route::Renamed) {
-    InPlaceRewrite(files, target).Run(bytes, route == Route::InPlaceWithCopy);
+    InPlaceRewrite(files, process, target).Run(bytes, route == Route::InPlaceWithCopy);
   }
 }
 

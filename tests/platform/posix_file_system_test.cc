@@ -19,7 +19,9 @@
 #include "console/program_end.h"
 #include "platform/backends.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "support/memory_file_system.h"
+#include "support/running_process.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 #include "support/temp_directory.h"
@@ -30,7 +32,7 @@ namespace {
 SettingsImage LoadFrom(FileSystem& files) {
   SetupState state;
   state.SettingsLines[1] = "not loaded";
-  LoadSettings(state, files);
+  LoadSettings(state, files, RunningProcess());
   return state.SettingsLines;
 }
 
@@ -77,7 +79,9 @@ TEST_F(RealFileTest, NamesThatAreNoOrdinaryFileLoadAsNoFileAndAreNeverReplaced) 
     c.make();
     const std::vector<std::string> names = NamesUnder(".");
     EXPECT_EQ(LoadFrom(*files_), SettingsImage()) << c.name;
-    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), *files_); }), c.save) << c.name;
+    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), *files_, RunningProcess()); }),
+              c.save)
+        << c.name;
     if (c.save) {
       EXPECT_EQ(NamesUnder("."), names) << c.name << ": nothing created";
     } else {
@@ -122,7 +126,7 @@ TEST_F(RealFileTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   std::filesystem::create_symlink("conf/real.ini", "VELTRANE.INI");
   EXPECT_EQ(LoadFrom(*files_)[33], "OLD");
 
-  SaveSettings(NumberedState("VELT"), *files_);
+  SaveSettings(NumberedState("VELT"), *files_, RunningProcess());
   EXPECT_TRUE(std::filesystem::is_symlink("VELTRANE.INI"));
   EXPECT_EQ(std::filesystem::read_symlink("VELTRANE.INI"), "conf/real.ini");
   EXPECT_EQ(ReadFile("conf/real.ini"), FormatSettings(NumberedState("VELT").SettingsLines));
@@ -141,7 +145,7 @@ TEST_F(RealFileTest, AFileWithoutWriteBitsLoadsAndIsNeverWrittenEvenByRoot) {
   WriteFile("VELTRANE.INI", old_bytes);
   ASSERT_EQ(::chmod("VELTRANE.INI", 0444), 0);
   EXPECT_EQ(LoadFrom(*files_)[1], "KEEP");
-  EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), *files_); }), 75);
+  EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), *files_, RunningProcess()); }), 75);
   EXPECT_EQ(ReadFile("VELTRANE.INI"), old_bytes);
   EXPECT_EQ(NamesUnder("."), std::vector<std::string>{"VELTRANE.INI"});
 }
@@ -153,7 +157,7 @@ TEST_F(RealFileTest, ADirectoryThatRefusesNewFilesGetsTheFileRewrittenInPlace) {
   // Root may create files anywhere, so the directory's refusal is injected.
   FaultyFileSystem refusing(*files_);
   refusing.FailStep(4, EACCES);
-  SaveSettings(NumberedState("VELT"), refusing);
+  SaveSettings(NumberedState("VELT"), refusing, refusing.ProcessSeam());
   ASSERT_TRUE(refusing.Steps()[3].starts_with("CreateNew"));
   EXPECT_EQ(ReadFile("VELTRANE.INI"), FormatSettings(NumberedState("VELT").SettingsLines));
   struct stat after;
@@ -180,7 +184,9 @@ TEST_F(RealFileTest, AFileOrLinkSwappedInBeforeAnInPlaceRewriteIsNeverWritten) {
         std::filesystem::copy_file("elsewhere", "VELTRANE.INI");
       }
     });
-    EXPECT_EQ(StopOf([&] { SaveSettings(NumberedState("VELT"), refusing); }), 75) << link;
+    EXPECT_EQ(
+        StopOf([&] { SaveSettings(NumberedState("VELT"), refusing, refusing.ProcessSeam()); }), 75)
+        << link;
     ASSERT_TRUE(refusing.Steps()[3].starts_with("CreateNew"));
     EXPECT_EQ(ReadFile("elsewhere"), "not settings") << link;
     EXPECT_EQ(ReadFile("VELTRANE.INI"), "not settings") << link;
@@ -199,7 +205,7 @@ TEST_F(RealFileTest, OddAndLargeContentsLoadByTheRulesOrStopWith62) {
     WriteFile("VELTRANE.INI", *bytes);
     auto expected = ReadSettingsValues(*bytes);
     SetupState state;
-    std::optional<int> stop = StopOf([&] { LoadSettings(state, *files_); });
+    std::optional<int> stop = StopOf([&] { LoadSettings(state, *files_, RunningProcess()); });
     if (expected) {
       EXPECT_EQ(stop, std::nullopt);
       for (int n = 1; n <= 33; ++n) ASSERT_EQ(state.SettingsLines[n], (*expected)[n]);
@@ -224,7 +230,7 @@ void ExpectPeakGrowthBelow(FileSystem& files, std::optional<int> stop, long limi
         std::fclose(statm);
         long before = resident * ::sysconf(_SC_PAGESIZE);
         SetupState state;
-        std::optional<int> number = StopOf([&] { LoadSettings(state, files); });
+        std::optional<int> number = StopOf([&] { LoadSettings(state, files, RunningProcess()); });
         rusage usage;
         ::getrusage(RUSAGE_SELF, &usage);
         long growth = usage.ru_maxrss * 1024L - before;
@@ -258,7 +264,7 @@ TEST_F(RealFileTest, AFullFileSystemStopsWith61AndKeepsTheOldFile) {
   }
   SetupState state = NumberedState("VELT");
   for (int n = 3; n <= 33; ++n) state.SettingsLines[n] = std::string(300, 'N');
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, *files_); }), 61);
+  EXPECT_EQ(StopOf([&] { SaveSettings(state, *files_, RunningProcess()); }), 61);
   EXPECT_EQ(ReadFile("VELTRANE.INI"), old_bytes);
   EXPECT_EQ(NamesUnder("."), (std::vector<std::string>{"VELTRANE.INI", "filler"}));
   std::filesystem::current_path("..");

@@ -19,8 +19,10 @@
 #include "platform/backends.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "settings/setup_state.h"
 #include "support/memory_file_system.h"
+#include "support/running_process.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
@@ -77,7 +79,7 @@ class WindowsFiles : public testing::Test {
   // The error number SaveSettings stopped with; nothing when it saved.
   std::optional<int> Save() {
     try {
-      SaveSettings(NewState(), *files_);
+      SaveSettings(NewState(), *files_, RunningProcess());
     } catch (const Failure& failure) {
       return failure.Number;
     }
@@ -85,7 +87,7 @@ class WindowsFiles : public testing::Test {
   }
   std::optional<int> Load(SetupState& state) {
     try {
-      LoadSettings(state, *files_);
+      LoadSettings(state, *files_, RunningProcess());
     } catch (const Failure& failure) {
       return failure.Number;
     }
@@ -191,24 +193,24 @@ TEST_F(WindowsFiles, DirectoryOfThatNameIsNoFileAndIsNotReplaced) {
 // from its first change on disk to its end, and not before or after it.
 TEST_F(WindowsFiles, TheConsolesCloseEventsWaitForARunningSave) {
   auto windows = MakeFileSystem();
-  FaultyFileSystem files(*windows);
+  FaultyFileSystem files(*windows, &RunningProcess());
   std::vector<std::string> waited;
   files.SetHook([&](int, const std::string& step, bool after) {
     if (!after && !WaitForSaveEnd(0)) waited.push_back(step.substr(0, step.find(' ')));
   });
   EXPECT_TRUE(WaitForSaveEnd(0)) << "no save yet";
-  EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), files); }), std::nullopt);
+  EXPECT_EQ(StopOf([&] { SaveSettings(NewState(), files, files.ProcessSeam()); }), std::nullopt);
   EXPECT_TRUE(WaitForSaveEnd(0)) << "the save has ended";
   ASSERT_FALSE(waited.empty());
   EXPECT_EQ(waited.front(), "CreateNew") << "the first change on disk";
   EXPECT_NE(std::find(waited.begin(), waited.end(), "Rename"), waited.end()) << "and its rename";
 
   // A handler that waits is let go by the end of the save.
-  windows->HoldSignals();
+  RunningProcess().HoldSignals();
   EXPECT_FALSE(WaitForSaveEnd(0));
   bool ended = false;
   std::thread handler([&] { ended = WaitForSaveEnd(60 * 1000); });
-  windows->ReleaseSignals();
+  RunningProcess().ReleaseSignals();
   handler.join();
   EXPECT_TRUE(ended);
 }

@@ -202,7 +202,7 @@ TEST(CellConsole, TypicalRunWritesTheSameFile) {
   MemoryFileSystem files;
   int status = -1;
   try {
-    RunSetup("", con, files);
+    RunSetup("", con, files, files.ProcessSeam());
   } catch (const ProgramExit& exit) {
     takeover.End();
     status = exit.Status;

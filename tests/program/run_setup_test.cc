@@ -13,6 +13,7 @@
 #include "settings/settings_file.h"
 #include "support/allocation_failure.h"
 #include "support/run_fixture.h"
+#include "support/running_process.h"
 
 namespace zelkora {
 namespace {
@@ -241,7 +242,7 @@ TEST(RunSetup, ReadOnlyFileIsReportedWhenItIsToBeWritten) {
   ScreenRig rig("\r\r\r\r\rx\r ");
   MemoryFileSystem files;
   files.SetFile(before, 0444);
-  EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files); }), 255);
+  EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files, files.ProcessSeam()); }), 255);
   EXPECT_EQ(files.File(), before);
   // A script's output gets the report as a line of its own, not in the cells.
   EXPECT_NE(rig.terminal.Output().find("\nPath/File access error in module ZELKORA  at address "),
@@ -264,7 +265,7 @@ TEST(RunSetup, RunningOutOfMemoryIsReportedAndKeepsTheFile) {
         FailAllocation();
       }
     });
-    EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files); }), 255);
+    EXPECT_EQ(rig.Run([&] { RunSetup("", rig.console, files, files.ProcessSeam()); }), 255);
     EXPECT_TRUE(failed);
     EXPECT_EQ(files.File(), before);
     EXPECT_NE(rig.terminal.Output().find("Out of memory in module ZELKORA  at address "),
@@ -360,14 +361,15 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
     }
     MemoryFileSystem checked(*result.File);
     const OptionsResult findings =
-        RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, checked);
+        RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, checked, checked.ProcessSeam());
     EXPECT_EQ(findings.Status, notes.empty() ? 0 : 1) << findings.Output << *result.File;
     EXPECT_EQ(findings.Output, notes);
     const std::string read = FormatSettings(*values);
     same_bytes += read == *result.File;
     for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
       MemoryFileSystem shown_from(*result.File);
-      const OptionsResult shown = RunSettingsOptions(ReadCommandLine(show), charset, shown_from);
+      const OptionsResult shown =
+          RunSettingsOptions(ReadCommandLine(show), charset, shown_from, shown_from.ProcessSeam());
       ASSERT_EQ(shown.Status, 0);
       std::vector<std::string> words;
       std::string_view lines = shown.Output;
@@ -379,7 +381,8 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
       MemoryFileSystem over_itself(*result.File);
       MemoryFileSystem empty;
       for (MemoryFileSystem* files : {&over_itself, &empty}) {
-        const OptionsResult set = RunSettingsOptions(ReadCommandLine(words), charset, *files);
+        const OptionsResult set =
+            RunSettingsOptions(ReadCommandLine(words), charset, *files, RunningProcess());
         EXPECT_EQ(set.Status, 0) << set.Errors << shown.Output;
         EXPECT_EQ(files->File(), read);
       }

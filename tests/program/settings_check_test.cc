@@ -30,7 +30,8 @@ struct Outcome {
 Outcome RunCheck(const std::optional<std::string>& file) {
   MemoryFileSystem files;
   if (file) files.SetFile(*file);
-  OptionsResult result = RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, files);
+  OptionsResult result =
+      RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, files, files.ProcessSeam());
   EXPECT_EQ(files.OpenHandles(), 0);
   return {result, files.File()};
 }
@@ -161,14 +162,17 @@ TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
   // A file read in many pieces finds the same as one read at once.
   const std::string comma = TypicalWith(3, "C:\\VELT,IN\\\r\n") + "x\x1ay";
   MemoryFileSystem whole(comma);
-  const OptionsResult once = RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, whole);
+  const OptionsResult once =
+      RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, whole, whole.ProcessSeam());
   MemoryFileSystem pieces(comma);
   pieces.SetReadLimit(1);
-  EXPECT_EQ(RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, pieces).Output,
-            once.Output);
+  EXPECT_EQ(
+      RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, pieces, pieces.ProcessSeam())
+          .Output,
+      once.Output);
 
   MemoryFileSystem probe(IniBytes(TypicalRunLines()));
-  RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, probe);
+  RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, probe, probe.ProcessSeam());
   int read_step = 0;
   for (int step = 1; step <= probe.StepCount() && read_step == 0; ++step) {
     if (probe.Steps()[step - 1].starts_with("Read")) read_step = step;
@@ -176,8 +180,8 @@ TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
   ASSERT_NE(read_step, 0);
   MemoryFileSystem failing(IniBytes(TypicalRunLines()));
   failing.FailStep(read_step, EIO);
-  const OptionsResult result =
-      RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8, failing);
+  const OptionsResult result = RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8,
+                                                  failing, failing.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
   EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be read: Device I/O error\n");
   EXPECT_EQ(result.Output, "");

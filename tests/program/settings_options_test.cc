@@ -11,6 +11,7 @@
 
 #include "program/settings_names.h"
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 #include "support/memory_file_system.h"
 #include "support/run_fixture.h"
 #include "support/settings_text.h"
@@ -27,7 +28,8 @@ Outcome RunOptions(const std::vector<std::string>& words, const std::optional<st
                    Charset charset = Charset::Utf8) {
   MemoryFileSystem files;
   if (file) files.SetFile(*file);
-  OptionsResult result = RunSettingsOptions(ReadCommandLine(words), charset, files);
+  OptionsResult result =
+      RunSettingsOptions(ReadCommandLine(words), charset, files, files.ProcessSeam());
   EXPECT_EQ(files.OpenHandles(), 0);
   EXPECT_LE(files.Names().size(), 1u) << "nothing but VELTRANE.INI is left";
   return {result, files.File()};
@@ -406,19 +408,22 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   const std::vector<std::string> words = SetWords({"inbound=d:\\new"});
   {
     MemoryFileSystem files(before);
-    ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files).Status, 0);
+    ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam())
+                  .Status,
+              0);
     ASSERT_NE(files.File(), before);
   }
   // Every step of the save that can fail, one at a time.
   MemoryFileSystem probe(before);
-  RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, probe);
+  RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, probe, probe.ProcessSeam());
   int failures = 0;
   for (int step = 1; step <= probe.StepCount(); ++step) {
     if (!probe.Steps()[step - 1].starts_with("Write")) continue;
     SCOPED_TRACE(probe.Steps()[step - 1]);
     MemoryFileSystem files(before);
     files.FailStep(step, ENOSPC);
-    const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files);
+    const OptionsResult result =
+        RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 255);
     EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be saved: Disk full\n");
     EXPECT_EQ(files.File(), before);
@@ -429,7 +434,8 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   // A read-only file, as for a run: error 75, unchanged.
   MemoryFileSystem read_only;
   read_only.SetFile(before, 0444);
-  const OptionsResult result = RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only);
+  const OptionsResult result =
+      RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only, read_only.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
   EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be saved: Path/File access error\n");
   EXPECT_EQ(read_only.File(), before);
@@ -457,7 +463,7 @@ TEST(SettingsOptions, ShowGivenBackToSetWritesTheSameFile) {
       MemoryFileSystem original;
       SetupState state;
       state.SettingsLines = lines;
-      SaveSettings(state, original);
+      SaveSettings(state, original, original.ProcessSeam());
       const std::string bytes = *original.File();
       const Outcome shown = RunOptions({"--show"}, bytes, charset);
       ASSERT_EQ(shown.Result.Status, 0);
@@ -485,9 +491,13 @@ TEST(SetOption, TheSameSetTwiceGivesTheSameFile) {
       SetWords({"network-id=123", "inbound=c:\\veltin", "outbound=c:\\veltout",
                 "log-directory=c:\\utility", "door.1=game.cfg|c:\\doors\\game"});
   MemoryFileSystem files;
-  ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files).Status, 0);
+  ASSERT_EQ(
+      RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status,
+      0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines())) << "the typical first run's file";
-  ASSERT_EQ(RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files).Status, 0);
+  ASSERT_EQ(
+      RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status,
+      0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines()));
 }
 
@@ -506,7 +516,7 @@ OptionsResult RunWith(const std::vector<std::string>& words, MemoryFileSystem& f
                       const OptionsInput& input = {}, Charset charset = Charset::Utf8) {
   const CommandRequest request = ReadCommandLine(words);
   EXPECT_EQ(request.Error, "");
-  return RunSettingsOptions(request, charset, files, input);
+  return RunSettingsOptions(request, charset, files, files.ProcessSeam(), input);
 }
 
 TEST(GetOption, PrintsEachValueAloneInTheOrderAsked) {

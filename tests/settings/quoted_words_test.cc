@@ -85,7 +85,7 @@ TEST(QuotedWords, TypedAndProgramQuotedLinesGiveTheSameSettings) {
     ASSERT_EQ(read.Error, "");
     MemoryFileSystem files(IniBytes(TypicalRunLines()));
     const OptionsResult result =
-        RunSettingsOptions(ReadCommandLine(read.Words), Charset::Utf8, files);
+        RunSettingsOptions(ReadCommandLine(read.Words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 0) << result.Errors;
     SettingsImage expected = TypicalRunLines();
     expected[3] = "C:\\VELT IN\\";

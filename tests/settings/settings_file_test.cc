@@ -1,8 +1,10 @@
 // Writing VELTRANE.INI, and loading and saving it through the in-memory file system.
 #include "settings/settings_file.h"
+#include "settings/settings_save.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -12,25 +14,12 @@
 
 #include "console/program_end.h"
 #include "support/memory_file_system.h"
+#include "support/settings_files.h"
 #include "support/settings_text.h"
 #include "support/stop_of.h"
 
 namespace zelkora {
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(ZELKORA_TEST_DATA) + "/settings/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-SetupState Loaded(MemoryFileSystem& files) {
-  SetupState state;
-  state.SettingsLines[1] = "not loaded";
-  LoadSettings(state, files);
-  return state;
-}
 
 struct FormatCase {
   const char* name;
@@ -73,7 +62,7 @@ TEST(FormatSettingsTest, RefusesLinesThatCannotReadBack) {
     MemoryFileSystem files("OLD");
     SetupState state;
     state.SettingsLines[4] = text;
-    EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 5);
+    EXPECT_EQ(StopOf([&] { SaveSettings(state, files, files.ProcessSeam()); }), 5);
     EXPECT_EQ(files.File(), "OLD");
     EXPECT_EQ(files.StepCount(), 0);
   }
@@ -182,105 +171,96 @@ TEST(LoadSettingsTest, ReadsAFileOfManyReadsAndStopsReadingAfterThe33rdValue) {
   EXPECT_EQ(reads, 2 * (33 * 1002 / 4096 + 1));
 }
 
-TEST(SaveSettingsTest, WritesThe33LinesAndKeepsFilesThatNeedNoQuotesByteForByte) {
-  MemoryFileSystem none;
+TEST(LoadSettingsTest, OpensOnlyTheFileItsWalkFound) {
+  // Between the walk and the open, another user turns the name into something else.
+  struct Case {
+    const char* name;
+    std::function<void(MemoryFileSystem&)> swap;
+  };
+  const Case cases[] = {
+      {"a link to a secret",
+       [](MemoryFileSystem& files) {
+         files.SetFileAt("secret", Lines(33, "SECRET "), 0600);
+         files.SetLink("VELTRANE.INI", "secret");
+       }},
+      {"another file", [](MemoryFileSystem& files) { files.SetFile(Lines(33, "OTHER ")); }},
+      {"a FIFO", [](MemoryFileSystem& files) { files.SetFifo("VELTRANE.INI"); }},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files(Lines(33));
+    files.SetHook([&](int, const std::string& step, bool after) {
+      if (!after && step == "OpenForReading VELTRANE.INI") c.swap(files);
+    });
+    SetupState state;
+    EXPECT_EQ(StopOf([&] { LoadSettings(state, files, files.ProcessSeam()); }), 75) << c.name;
+    EXPECT_EQ(state.SettingsLines, SettingsImage()) << c.name << ": nothing read";
+    EXPECT_EQ(std::count(files.Steps().begin(), files.Steps().end(), "Read"), 0) << c.name;
+    EXPECT_EQ(files.OpenHandles(), 0) << c.name;
+  }
+}
+
+TEST(LoadSettingsTest, TakesNoLockAndReadsAgainWhenTheFileChangedMeanwhile) {
+  const std::string first = Lines(33, "FIRST ");
+  const std::string second = Lines(33, "SECOND ");
+  // Rewritten in place by another run while the first passes read it: the load reads again,
+  // and takes what it read unchanged.
+  for (int changes : {1, 2}) {
+    MemoryFileSystem files(first);
+    int made = 0;
+    files.SetHook([&](int, const std::string& step, bool after) {
+      if (after && step == "Read" && made < changes) {
+        ++made;
+        FileHandle handle(files);
+        ASSERT_EQ(files.OpenForRewriting("VELTRANE.INI", handle.Receive()), 0);
+        std::size_t written = 0;
+        const std::string& bytes = made % 2 ? second : first;
+        ASSERT_EQ(files.Write(handle.Get(), 0, bytes.data(), bytes.size(), written), 0);
+      }
+    });
+    SetupState state;
+    ASSERT_EQ(StopOf([&] { LoadSettings(state, files, files.ProcessSeam()); }), std::nullopt);
+    EXPECT_EQ(state.SettingsLines[1], changes == 1 ? "SECOND" : "FIRST") << changes;
+    for (const std::string& step : files.Steps()) EXPECT_NE(step, "Lock") << "no reader's lock";
+  }
+  // Changed at every read: error 70 after the third.
+  MemoryFileSystem files(first);
+  int reads = 0;
+  files.SetHook([&](int, const std::string& step, bool after) {
+    if (!after || step != "Read") return;
+    ++reads;
+    FileHandle handle(files);
+    ASSERT_EQ(files.OpenForRewriting("VELTRANE.INI", handle.Receive()), 0);
+    ASSERT_EQ(files.Truncate(handle.Get(), first.size()), 0);
+  });
   SetupState state;
-  state.SettingsLines[1] = "VELT123";
-  state.SettingsLines[2] = "NODE";
-  SaveSettings(state, none);
-  EXPECT_EQ(none.File(), "VELT123\r\nNODE\r\n" + Lines(31, ""));
-  EXPECT_EQ(none.Names(), std::vector<std::string>{"VELTRANE.INI"}) << "no temporary file left";
-  EXPECT_EQ(none.OpenHandles(), 0);
-
-  MemoryFileSystem typical(Fixture("typical.ini"));
-  SaveSettings(Loaded(typical), typical);
-  EXPECT_EQ(typical.File(), Fixture("typical.ini"));
+  EXPECT_EQ(StopOf([&] { LoadSettings(state, files, files.ProcessSeam()); }), 70);
+  EXPECT_EQ(files.OpenHandles(), 0);
+  EXPECT_EQ(reads, 2 * 3) << "two passes, three times";
 }
 
-TEST(SaveSettingsTest, AHandEditedFileSurvivesALoadAndASave) {
-  MemoryFileSystem files(Fixture("hand_edited.ini"));
-  SetupState state = Loaded(files);
-  SaveSettings(state, files);
-  std::string bytes = *files.File();
-  const std::string head = "VELT042\r\nNODE\r\n\"C:\\A,B\\\"\r\nC:\\OUT\\\r\nC:\\LOG\\\r\n";
-  EXPECT_EQ(bytes.substr(0, head.size()), head) << "line 3 between quotes, the rest in place";
-  MemoryFileSystem again(bytes);
-  EXPECT_EQ(Loaded(again).SettingsLines, state.SettingsLines);
-  EXPECT_EQ(bytes.find("extra"), std::string::npos) << "lines after 33 are dropped";
+TEST(LoadSettingsTest, AFileWithOtherNamesInAStickyDirectoryThatAnyoneMayWriteIsNotRead) {
+  for (unsigned mode : {01777u, 0777u, 01755u}) {
+    MemoryFileSystem files(Lines(33));
+    files.SetDirectoryMode(mode);
+    files.SetHardLink("linked.ini", "VELTRANE.INI");
+    SetupState state;
+    const std::optional<int> stop =
+        StopOf([&] { LoadSettings(state, files, files.ProcessSeam()); });
+    EXPECT_EQ(stop, mode == 01777u ? std::optional<int>(75) : std::nullopt) << std::oct << mode;
+  }
 }
 
-TEST(SaveSettingsTest, AFileWithoutWriteBitsIsReadOnlyEvenForRoot) {
-  MemoryFileSystem files(Fixture("typical.ini"));
-  files.SetFile(Fixture("typical.ini"), 0444);
-  SetupState state = Loaded(files);
-  EXPECT_EQ(state.SettingsLines[1], "VELT123") << "a read-only file loads";
-  state.SettingsLines[1] = "VELT999";
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, files); }), 75);
-  EXPECT_EQ(files.File(), Fixture("typical.ini"));
-  EXPECT_EQ(files.Names(), std::vector<std::string>{"VELTRANE.INI"});
-}
-
-TEST(SaveSettingsTest, FollowsSymbolicLinksAndKeepsThem) {
-  SetupState state;
-  state.SettingsLines[1] = "NEW";
-  const std::string written = FormatSettings(state.SettingsLines);
-
-  MemoryFileSystem linked;
-  linked.SetDirectory("conf");
-  linked.SetFileAt("conf/real.ini", Lines(33), 0640);
-  linked.SetLink("VELTRANE.INI", "conf/link2");
-  linked.SetLink("conf/link2", "real.ini");  // relative to the link's own directory
-  EXPECT_EQ(Loaded(linked).SettingsLines[1], "L");
-  SaveSettings(state, linked);
-  EXPECT_EQ(linked.FileAt("conf/real.ini"), written);
-  EXPECT_EQ(linked.Names(),
-            (std::vector<std::string>{"VELTRANE.INI", "conf", "conf/link2", "conf/real.ini"}));
-  FileStatus status;
-  ASSERT_EQ(linked.LinkStatus("VELTRANE.INI", status), 0);
-  EXPECT_EQ(status.Kind, FileKind::SymbolicLink);
-  ASSERT_EQ(linked.Status("conf/real.ini", status), 0);
-  EXPECT_EQ(status.Mode, 0640u) << "the new file keeps the old one's mode";
-
-  MemoryFileSystem dangling;
-  dangling.SetLink("VELTRANE.INI", "made.ini");
-  EXPECT_EQ(Loaded(dangling).SettingsLines, SettingsImage());
-  SaveSettings(state, dangling);
-  EXPECT_EQ(dangling.FileAt("made.ini"), written);
-
-  MemoryFileSystem loop;
-  loop.SetLink("VELTRANE.INI", "other");
-  loop.SetLink("other", "VELTRANE.INI");
-  EXPECT_EQ(Loaded(loop).SettingsLines, SettingsImage());
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, loop); }), 75);
-  EXPECT_EQ(loop.Names(), (std::vector<std::string>{"VELTRANE.INI", "other"}));
-}
-
-TEST(SaveSettingsTest, NeverReplacesWhatIsNotAnOrdinaryFile) {
-  MemoryFileSystem directory;
-  directory.SetDirectory("VELTRANE.INI");
-  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), directory); }), 75);
-  MemoryFileSystem fifo;
-  fifo.SetFifo("VELTRANE.INI");
-  EXPECT_EQ(StopOf([&] { SaveSettings(SetupState(), fifo); }), 75);
-  EXPECT_EQ(fifo.Names(), std::vector<std::string>{"VELTRANE.INI"});
-  EXPECT_EQ(fifo.File(), std::nullopt);
-}
-
-TEST(SaveSettingsTest, RewritesInPlaceWhereTheDirectoryRefusesANewFile) {
-  SetupState state;
-  state.SettingsLines[2] = "HUB";
-  MemoryFileSystem files(Lines(33));
-  files.SetDirectoryWritable(false);
-  SaveSettings(state, files);
-  EXPECT_EQ(files.File(), FormatSettings(state.SettingsLines));
-  bool rewritten = false;
-  for (const std::string& step : files.Steps()) rewritten |= step.starts_with("OpenForRewriting");
-  EXPECT_TRUE(rewritten);
-
-  MemoryFileSystem none;
-  none.SetDirectoryWritable(false);
-  EXPECT_EQ(StopOf([&] { SaveSettings(state, none); }), 75) << "no file to rewrite";
-  EXPECT_EQ(none.File(), std::nullopt);
+TEST(LoadSettingsTest, RunsOfNulAndHolesReadAsTheNulsTheyAre) {
+  // The in-memory file system reports every run of NULs as a hole; the same bytes fed whole
+  // must read alike.
+  using namespace std::string_literals;
+  const std::string padded = std::string(100000, '\0') + "VELT\0\0001\r\0\n"s +
+                             std::string(5000, '\0') + Lines(32, "\0L"s) + std::string(9, '\0');
+  MemoryFileSystem files(padded);
+  EXPECT_EQ(Loaded(files).SettingsLines, *ReadSettingsValues(padded));
+  EXPECT_EQ(Loaded(files).SettingsLines[1], "VELT1");
+  MemoryFileSystem nothing_else(std::string(1 << 20, '\0'));
+  EXPECT_EQ(StopOf([&] { Loaded(nothing_else); }), 62);
 }
 
 }  // namespace

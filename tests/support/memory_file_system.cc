@@ -12,7 +12,9 @@ int FaultyFileSystem::Step(std::string name, Call call) {
   int step = StepCount();
   if (hook_) hook_(step, steps_.back(), false);
   auto failure = failures_.find(step);
-  int error = failure != failures_.end() ? failure->second : call();
+  int error = fail_from_ != 0 && step >= fail_from_ ? fail_from_error_
+              : failure != failures_.end()          ? failure->second
+                                                    : call();
   if (hook_) hook_(step, steps_.back(), true);
   return error;
 }
@@ -23,13 +25,13 @@ void FaultyFileSystem::Mark(std::string name) {
   if (hook_) hook_(StepCount(), steps_.back(), true);
 }
 
-void FaultyFileSystem::HoldSignals() {
-  Mark("HoldSignals");
+void FaultyFileSystem::MarkedProcess::HoldSignals() {
+  files_.Mark("HoldSignals");
   inner_.HoldSignals();
 }
-void FaultyFileSystem::ReleaseSignals() {
+void FaultyFileSystem::MarkedProcess::ReleaseSignals() {
   inner_.ReleaseSignals();
-  Mark("ReleaseSignals");
+  files_.Mark("ReleaseSignals");
 }
 
 int FaultyFileSystem::Status(const std::string& path, FileStatus& status) {
@@ -75,9 +77,11 @@ int FaultyFileSystem::CopyIdentity(const std::string& from, int handle) {
 int FaultyFileSystem::ChangeMode(int handle, unsigned mode) {
   return Step("ChangeMode", [&] { return inner_.ChangeMode(handle, mode); });
 }
-int FaultyFileSystem::Lock(int handle, LockKind kind, int wait_ms) {
-  return Step(kind == LockKind::Shared ? "Lock shared" : "Lock exclusive",
-              [&] { return inner_.Lock(handle, kind, wait_ms); });
+int FaultyFileSystem::Lock(int handle, int wait_ms) {
+  return Step("Lock", [&] { return inner_.Lock(handle, wait_ms); });
+}
+int FaultyFileSystem::NextData(int handle, std::uint64_t offset, std::uint64_t& data) {
+  return Step("NextData", [&] { return inner_.NextData(handle, offset, data); });
 }
 int FaultyFileSystem::Sync(int handle) {
   return Step("Sync", [&] { return inner_.Sync(handle); });
@@ -85,7 +89,10 @@ int FaultyFileSystem::Sync(int handle) {
 int FaultyFileSystem::Close(int handle) {
   // A failing close still releases the handle, as close(2) does.
   int error = Step("Close", [&] { return inner_.Close(handle); });
-  if (error != 0 && failures_.count(StepCount())) inner_.Close(handle);
+  if (error != 0 &&
+      (failures_.count(StepCount()) || (fail_from_ != 0 && StepCount() >= fail_from_))) {
+    inner_.Close(handle);
+  }
   return error;
 }
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
@@ -129,6 +136,8 @@ void Store::Fill(const std::shared_ptr<Node>& node, FileStatus& status) {
   status.Size = node->Bytes.size();
   status.Device = 1;
   status.Inode = node->Inode;
+  status.ModifiedNs = node->Changes;
+  status.ChangedNs = node->Changes;
   status.Links = static_cast<std::uint64_t>(std::count_if(
       Nodes.begin(), Nodes.end(), [&](const auto& entry) { return entry.second == node; }));
 }
@@ -194,9 +203,22 @@ int Store::Add(std::shared_ptr<Node> file, bool reading, bool writing) {
 }
 
 int Store::OpenForReading(const std::string& path, int& handle) {
+  auto found = Nodes.find(Normal(path));
+  if (found != Nodes.end() && found->second->Kind == FileKind::SymbolicLink) return ELOOP;
   std::shared_ptr<Node> node;
   if (int error = Resolve(path, node)) return error;
   handle = Add(node, true, false);
+  return 0;
+}
+
+int Store::NextData(int handle, std::uint64_t offset, std::uint64_t& data) {
+  auto open = handles_.find(handle);
+  if (open == handles_.end() || !open->second.Reading) return EBADF;
+  const std::string& bytes = open->second.File->Bytes;
+  const std::size_t found = offset < bytes.size()
+                                ? bytes.find_first_not_of('\0', static_cast<std::size_t>(offset))
+                                : std::string::npos;
+  data = found == std::string::npos ? std::max<std::uint64_t>(offset, bytes.size()) : found;
   return 0;
 }
 
@@ -251,6 +273,7 @@ int Store::Write(int handle, std::uint64_t offset, const char* data, std::size_t
   std::size_t position = static_cast<std::size_t>(offset);
   if (bytes.size() < position) bytes.resize(position, '\0');
   bytes.replace(position, std::min(size, bytes.size() - position), data, size);
+  ++open->second.File->Changes;
   written = size;
   return 0;
 }
@@ -259,6 +282,7 @@ int Store::Truncate(int handle, std::uint64_t size) {
   auto open = handles_.find(handle);
   if (open == handles_.end() || !open->second.Writing) return EBADF;
   open->second.File->Bytes.resize(static_cast<std::size_t>(size), '\0');
+  ++open->second.File->Changes;
   return 0;
 }
 
@@ -332,6 +356,13 @@ std::optional<std::string> MemoryFileSystem::FileAt(const std::string& path) con
     return std::nullopt;
   }
   return found->second->Bytes;
+}
+
+void MemoryFileSystem::SetDirectoryMode(unsigned mode, unsigned owner) {
+  FileStatus ignored;
+  Files.LinkStatus(".", ignored);  // makes it
+  Files.Here->Mode = mode;
+  Files.Here->Owner = owner;
 }
 
 void MemoryFileSystem::SetDirectory(const std::string& path) {

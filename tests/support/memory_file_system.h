@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "settings/file_system.h"
+#include "support/memory_process.h"
 
 namespace zelkora {
 
 class FaultyFileSystem : public FileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  // `process`: the process that goes with these files; nullptr: a MemoryProcess of its own.
+  explicit FaultyFileSystem(FileSystem& inner, Process* process = nullptr)
+      : inner_(inner), marked_(*this, process != nullptr ? *process : own_process_) {}
   // A copy would share the wrapped file system but not the faults: wrap it instead.
   FaultyFileSystem(const FaultyFileSystem&) = delete;
   FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
@@ -31,6 +34,11 @@ class FaultyFileSystem : public FileSystem {
   // failing Close still releases the handle, as close(2) does). Called again with another
   // step, both fail.
   void FailStep(int step, int error) { failures_[step] = error; }
+  // Every step from `step` on returns `error` and does nothing, as after the process ended.
+  void FailFrom(int step, int error) {
+    fail_from_ = step;
+    fail_from_error_ = error;
+  }
   // Every Write takes at most `limit` bytes (0: no limit), as a nearly full disk does.
   void SetWriteLimit(std::size_t limit) { write_limit_ = limit; }
   // Every Read asks for at most `limit` bytes (0: no limit), so a file takes many reads.
@@ -59,26 +67,45 @@ class FaultyFileSystem : public FileSystem {
   int Truncate(int handle, std::uint64_t size) override;
   int CopyIdentity(const std::string& from, int handle) override;
   int ChangeMode(int handle, unsigned mode) override;
-  int Lock(int handle, LockKind kind, int wait_ms) override;
+  int Lock(int handle, int wait_ms) override;
   int Sync(int handle) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int OpenDirectory(const std::string& path, int& handle) override;
-  int ProcessId() override { return inner_.ProcessId(); }
-  unsigned EffectiveUser() override { return inner_.EffectiveUser(); }
-  // Steps too ("HoldSignals", "ReleaseSignals"), but they cannot fail.
-  void HoldSignals() override;
-  void ReleaseSignals() override;
+  int NextData(int handle, std::uint64_t offset, std::uint64_t& data) override;
+
+  // The process to load and save with: the one given, whose HoldSignals and ReleaseSignals
+  // count as steps here too (but cannot fail).
+  Process& ProcessSeam() { return marked_; }
+  // The process of its own (when none was given): to raise signals or queue numbers.
+  MemoryProcess& OwnProcess() { return own_process_; }
 
  private:
+  class MarkedProcess : public Process {
+   public:
+    MarkedProcess(FaultyFileSystem& files, Process& inner) : files_(files), inner_(inner) {}
+    unsigned EffectiveUser() override { return inner_.EffectiveUser(); }
+    int Random(std::uint64_t& number) override { return inner_.Random(number); }
+    void HoldSignals() override;
+    void ReleaseSignals() override;
+
+   private:
+    FaultyFileSystem& files_;
+    Process& inner_;
+  };
+
   template <typename Call>
   int Step(std::string name, Call call);
   void Mark(std::string name);
 
   FileSystem& inner_;
+  MemoryProcess own_process_;
+  MarkedProcess marked_;
   std::vector<std::string> steps_;
   std::map<int, int> failures_;  // step: errno
+  int fail_from_ = 0;            // 0: none
+  int fail_from_error_ = 0;
   std::size_t write_limit_ = 0;
   std::size_t read_limit_ = 0;
   std::function<void(int, const std::string&, bool)> hook_;
@@ -102,6 +129,7 @@ struct Node {
   unsigned Group = 0;
   std::map<std::string, std::string> Attributes;  // extended attributes
   std::uint64_t Inode = 0;                        // given when first looked at
+  std::int64_t Changes = 0;  // bumped by each change: the times its status reports
 };
 
 // The directory itself; the process behaves as root (mode bits do not stop it).
@@ -128,17 +156,14 @@ class Store : public FileSystem {
   int Truncate(int handle, std::uint64_t size) override;
   int CopyIdentity(const std::string& from, int handle) override;
   int ChangeMode(int handle, unsigned mode) override;
-  int Lock(int handle, LockKind, int) override { return handles_.count(handle) ? 0 : EBADF; }
+  // No holes: every NUL stands for one, so that the readers' hole path is taken.
+  int NextData(int handle, std::uint64_t offset, std::uint64_t& data) override;
+  int Lock(int handle, int) override { return handles_.count(handle) ? 0 : EBADF; }
   int Sync(int handle) override { return handles_.count(handle) ? 0 : EBADF; }
   int Close(int handle) override { return handles_.erase(handle) ? 0 : EBADF; }
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int OpenDirectory(const std::string& path, int& handle) override;
-  int ProcessId() override { return 7; }
-  unsigned EffectiveUser() override { return 0; }
-  void HoldSignals() override {}
-  void ReleaseSignals() override {}
-
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
  private:
@@ -189,6 +214,8 @@ class MemoryFileSystem : private memory_file_system_internal::StoreHolder, publi
   // When false, the directory refuses new names (EACCES), as a directory without write
   // permission does; existing files can still be written.
   void SetDirectoryWritable(bool writable) { Files.DirectoryWritable = writable; }
+  // The current directory's mode (01777: sticky, anyone may write) and owner.
+  void SetDirectoryMode(unsigned mode, unsigned owner = 0);
   // Every name in the directory, sorted.
   std::vector<std::string> Names() const;
   int OpenHandles() const { return Files.OpenHandles(); }

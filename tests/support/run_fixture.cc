@@ -29,7 +29,8 @@ RunResult RunWhole(ScreenRig& rig, const std::optional<std::string>& ini,
   MemoryFileSystem files;
   if (ini) files.SetFile(*ini);
   RunResult result;
-  result.Status = rig.Run([&] { RunSetup(command_line, rig.console, files); }).value_or(-1);
+  result.Status = rig.Run([&] { RunSetup(command_line, rig.console, files, files.ProcessSeam()); })
+                      .value_or(-1);
   result.File = files.File();
   result.Bells = rig.Bells();
   return result;

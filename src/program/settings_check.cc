@@ -144,7 +144,8 @@ void CheckValues(const SettingsImage& lines, const SettingsSizes& start_lines,
 
 }  // namespace
 
-SettingsCheck CheckSettings(FileSystem& files, Process& process, std::string_view path) {
+SettingsCheck CheckSettings(FileSystem& files, Process& process, std::string_view path,
+                            int locked) {
   SettingsReader reader;
   Drops drops;
   SettingsScan scan;
@@ -162,7 +163,7 @@ SettingsCheck CheckSettings(FileSystem& files, Process& process, std::string_vie
     return true;
   };
   SettingsCheck check;
-  check.FileFound = ScanSettingsFile(files, process, scan, path);
+  check.FileFound = ScanSettingsFile(files, process, scan, path, locked);
   if (!check.FileFound) return check;
 
   std::vector<Finding>& findings = check.Findings;

@@ -36,10 +36,11 @@ struct SettingsCheck {
   std::optional<SettingsImage> Values;
   std::vector<CheckFinding> Findings;
 };
-// Reads the file at `path` as LoadSettings reads VELTRANE.INI (its links, its checks). A
-// file that cannot be read stops as a run does.
+// Reads the file at `path` as LoadSettings reads VELTRANE.INI (its links, its checks), or
+// the file open as `locked` (SettingsLock) when that is a handle. A file that cannot be read
+// stops as a run does.
 SettingsCheck CheckSettings(FileSystem& files, Process& process,
-                            std::string_view path = SettingsFileName);
+                            std::string_view path = SettingsFileName, int locked = -1);
 
 // "NAME:LINE: what is wrong" for each finding (only the misread ones when asked), each
 // ended by LF.

@@ -126,7 +126,7 @@ std::optional<OptionsResult> ReadAssignments(std::span<const GivenValue> values,
 }
 
 // Whether VELTRANE.INI holds exactly these bytes.
-bool FileHolds(FileSystem& files, Process& process, std::string_view bytes) {
+bool FileHolds(FileSystem& files, Process& process, int locked, std::string_view bytes) {
   std::size_t at = 0;
   bool same = true;
   SettingsScan scan;
@@ -145,12 +145,15 @@ bool FileHolds(FileSystem& files, Process& process, std::string_view bytes) {
     at += static_cast<std::size_t>(count);
     return same;
   };
-  const bool found = ScanSettingsFile(files, process, scan);
+  const bool found = ScanSettingsFile(files, process, scan, SettingsFileName, locked);
   return found && same && at == bytes.size();
 }
 
 // Where a script's command is when a failure stops it: reading the file, or saving it.
 enum class Phase { Reading, Saving };
+
+// How often a --set starts over on a file that another saver created meanwhile before it stops.
+constexpr int MaxStarts = 100;
 
 OptionsResult Set(const CommandRequest& request, Charset charset, FileSystem& files,
                   Process& process, const OptionsInput& input, Phase& phase) {
@@ -158,55 +161,68 @@ OptionsResult Set(const CommandRequest& request, Charset charset, FileSystem& fi
   if (auto refused = ReadAssignments(request.Values, charset, input, assignments)) {
     return *refused;
   }
-  const SettingsCheck check = CheckSettings(files, process);
-  if (check.FileFound && !check.Values) {
-    ErrorStop(InputPastEnd);
-  }
-  // A save would write what was misread: lose bytes, or move values to other lines.
-  if (AnyMisread(check)) {
-    return {ExitFailed,
-            {},
-            FindingLines(check, SettingsFileName, true) +
-                "zelkora: --set: " + std::string(SettingsFileName) +
-                " does not read as its bytes say, so nothing was written: mend the lines "
-                "above by hand (one value a line, each ended by CR LF), then check it with "
-                "zelkora --check\n",
-            false,
-            {},
-            {}};
-  }
-  SetupState state;
-  if (check.Values) state.SettingsLines = *check.Values;
-  const SettingsImage before = state.SettingsLines;
-  SettingsAssignments apply(state, check.FileFound);
-  for (const Assignment& assignment : assignments) {
-    const std::string_view text = assignment.Text;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-      return Refused(assignment.From, {std::string(text), "NAME=VALUE is missing its ="});
+  // Held from before the file is read until its save has ended, so that updates made at
+  // once run one after another; a dry run saves nothing and holds nothing.
+  SettingsLock lock(files, process);
+  for (int start = 1;; ++start) {
+    // A file that may not be replaced stops the update here, as a save.
+    phase = Phase::Saving;
+    if (!request.DryRun) lock.Take();
+    phase = Phase::Reading;
+    const SettingsCheck check = CheckSettings(files, process, SettingsFileName, lock.Handle());
+    if (check.FileFound && !check.Values) ErrorStop(InputPastEnd);
+    // A save would write what was misread: lose bytes, or move values to other lines.
+    if (AnyMisread(check)) {
+      return {ExitFailed,
+              {},
+              FindingLines(check, SettingsFileName, true) +
+                  "zelkora: --set: " + std::string(SettingsFileName) +
+                  " does not read as its bytes say, so nothing was written: mend the lines "
+                  "above by hand (one value a line, each ended by CR LF), then check it with "
+                  "zelkora --check\n",
+              false,
+              {},
+              {}};
     }
-    const std::string_view name = text.substr(0, equals);
-    const CommandLineCodes value = CodesOfCommandLine(text.substr(equals + 1), charset);
-    if (value.NotUtf8 || value.NoCode) {
-      return Refused(assignment.From, {std::string(name), WhyNoCodes(value)});
+    SetupState state;
+    if (check.Values) state.SettingsLines = *check.Values;
+    const SettingsImage before = state.SettingsLines;
+    SettingsAssignments apply(state, check.FileFound);
+    for (const Assignment& assignment : assignments) {
+      const std::string_view text = assignment.Text;
+      const std::size_t equals = text.find('=');
+      if (equals == std::string_view::npos) {
+        return Refused(assignment.From, {std::string(text), "NAME=VALUE is missing its ="});
+      }
+      const std::string_view name = text.substr(0, equals);
+      const CommandLineCodes value = CodesOfCommandLine(text.substr(equals + 1), charset);
+      if (value.NotUtf8 || value.NoCode) {
+        return Refused(assignment.From, {std::string(name), WhyNoCodes(value)});
+      }
+      if (auto refusal = apply.Assign(name, value.Codes)) {
+        return Refused(assignment.From, *refusal);
+      }
     }
-    if (auto refusal = apply.Assign(name, value.Codes)) return Refused(assignment.From, *refusal);
-  }
-  if (auto refusal = apply.Finish()) return Refused("--set", *refusal);
-  if (request.DryRun) {
-    OptionsResult result{ExitDone, {}, {}, false, "--dry-run", {}};
-    for (int line = 1; line <= SettingsLineCount; ++line) {
-      if (state.SettingsLines[line] == before[line]) continue;
-      result.Output +=
-          SettingName(line) + "=" + ShownText(state.SettingsLines[line], charset) + "\n";
+    if (auto refusal = apply.Finish()) return Refused("--set", *refusal);
+    if (request.DryRun) {
+      OptionsResult result{ExitDone, {}, {}, false, "--dry-run", {}};
+      for (int line = 1; line <= SettingsLineCount; ++line) {
+        if (state.SettingsLines[line] == before[line]) continue;
+        result.Output +=
+            SettingName(line) + "=" + ShownText(state.SettingsLines[line], charset) + "\n";
+      }
+      return result;
     }
-    return result;
+    // An unchanged file keeps its inode and times.
+    if (check.FileFound &&
+        FileHolds(files, process, lock.Handle(), FormatSettings(state.SettingsLines))) {
+      return {};
+    }
+    phase = Phase::Saving;
+    if (SaveSettings(state, files, process, lock)) return {};
+    // There was no file, and another saver has made one since: again, on that file.
+    if (start == MaxStarts) ErrorStop(PermissionDenied);
   }
-  // An unchanged file keeps its inode and times.
-  if (check.FileFound && FileHolds(files, process, FormatSettings(state.SettingsLines))) return {};
-  phase = Phase::Saving;
-  SaveSettings(state, files, process);
-  return {};
 }
 
 OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& files,

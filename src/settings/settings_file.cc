@@ -69,6 +69,15 @@ class SettingsFileReading {
     return true;
   }
 
+  // Reads the file already open (and locked) as `handle`, which stays open.
+  void Borrow(int handle) {
+    borrowed_ = handle;
+    if (int error = files_.HandleStatus(handle, status_)) {
+      ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    }
+    buffer_ = PageAlignedBuffer(ReadBufferSize);
+  }
+
   std::uint64_t Size() const { return status_.Size; }
 
   // Runs `read` (which makes its passes) until the file stayed as it was through one run of
@@ -79,7 +88,7 @@ class SettingsFileReading {
     for (int reads = 1;; ++reads) {
       read();
       FileStatus after;
-      if (int error = files_.HandleStatus(handle_.Get(), after)) {
+      if (int error = files_.HandleStatus(Handle(), after)) {
         ErrorStop(FileErrorNumber(FileStep::Read, error));
       }
       if (Unchanged(status_, after)) return;
@@ -94,7 +103,7 @@ class SettingsFileReading {
   void Pass(Take&& take, Nuls&& nuls) {
     for (std::uint64_t offset = 0;;) {
       std::uint64_t data = offset;
-      if (int error = files_.NextData(handle_.Get(), offset, data)) {
+      if (int error = files_.NextData(Handle(), offset, data)) {
         ErrorStop(FileErrorNumber(FileStep::Read, error));
       }
       if (data > offset) {
@@ -102,7 +111,7 @@ class SettingsFileReading {
         offset = data;
       }
       std::size_t got = 0;
-      int error = files_.Read(handle_.Get(), offset, buffer_.get(), ReadBufferSize, got);
+      int error = files_.Read(Handle(), offset, buffer_.get(), ReadBufferSize, got);
       if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
       if (got == 0) break;
       offset += got;
@@ -123,9 +132,12 @@ class SettingsFileReading {
   }
 
  private:
+  int Handle() const { return borrowed_ >= 0 ? borrowed_ : handle_.Get(); }
+
   FileSystem& files_;
   Process& process_;
   FileHandle handle_;
+  int borrowed_ = -1;  // a handle another owns, read instead of handle_
   FileStatus status_;
   std::unique_ptr<char, AlignedFree> buffer_;
 };
@@ -198,9 +210,13 @@ bool LoadSettings(SetupState& state, FileSystem& files, Process& process) {
 }
 
 bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan,
-                      std::string_view path) {
+                      std::string_view path, int locked) {
   SettingsFileReading file(files, process);
-  if (!file.Open(std::string(path))) return false;
+  if (locked >= 0) {
+    file.Borrow(locked);
+  } else if (!file.Open(std::string(path))) {
+    return false;
+  }
   file.Steadily([&] {
     scan.Begin();
     file.Pass(scan.Take, scan.TakeNuls);

@@ -30,12 +30,9 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file that saving replaces: VELTRANE.INI, or where its symbolic links lead.
-struct SaveTarget {
-  std::string Path;
-  bool Exists = false;
-  FileStatus Status;
-};
+// How often the lock is taken again on a file renamed in meanwhile before the save stops:
+// only savers that keep replacing the file without end (or an attacker) get that far.
+constexpr int MaxLockTakes = 100;
 
 SaveTarget FindSaveTarget(FileSystem& files, Process& process) {
   SaveTarget target;
@@ -143,16 +140,19 @@ class TemporaryFile {
 // only stops. The copy is kept when a failed restore may have left a mix of old and new bytes.
 class InPlaceRewrite {
  public:
-  InPlaceRewrite(FileSystem& files, Process& process, const SaveTarget& target)
-      : files_(files), process_(process), target_(target), handle_(files) {}
+  // `handle`: the file open and locked (SettingsLock), or closed for the rewrite to open it.
+  InPlaceRewrite(FileSystem& files, Process& process, const SaveTarget& target, FileHandle& handle)
+      : files_(files), process_(process), target_(target), handle_(handle) {}
 
   void Run(std::string_view bytes, bool with_copy) {
-    if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
-      Stop(FileStep::RewriteInPlace, error);
-    }
-    // Before the hold, so that a signal still ends a run that waits here.
-    if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
-      if (!NoLocks(error)) Stop(FileStep::Lock, error);
+    if (handle_.Get() < 0) {
+      if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
+        Stop(FileStep::RewriteInPlace, error);
+      }
+      // Before the hold, so that a signal still ends a run that waits here.
+      if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
+        if (!NoLocks(error)) Stop(FileStep::Lock, error);
+      }
     }
     // Looked at under the lock: another run may have rewritten it while this one waited.
     FileStatus status;
@@ -240,17 +240,19 @@ class InPlaceRewrite {
   Process& process_;
   const SaveTarget& target_;
   std::string copy_;  // the complete new file beside it; empty: none
-  FileHandle handle_;
+  FileHandle& handle_;
 };
 
-enum class Route { Renamed, InPlace, InPlaceWithCopy };
+enum class Route { Renamed, InPlace, InPlaceWithCopy, NameTaken };
 
 // The usual save: the new file is written beside the old one, given its identity and then
 // its permission bits, flushed and renamed over it, with the signals held from its creation
 // until the directory's flush. Where the new file cannot stand in for the old one, it is
 // removed again and the route to take returned, with nothing on disk changed.
+// A new file goes into place only where no file of that name has appeared, when
+// `keep_new_names`; otherwise (a screen run: the last complete save wins) over it.
 Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& target,
-                      std::string_view bytes) {
+                      std::string_view bytes, bool keep_new_names) {
   SignalHold hold(process);
   std::string temporary;
   FileHandle handle(files);
@@ -279,7 +281,15 @@ Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& tar
     return Route::InPlaceWithCopy;
   }
   file.SyncAndClose();
-  error = files.Rename(temporary, target.Path);
+  if (!target.Exists && keep_new_names) {
+    error = files.RenameNoReplace(temporary, target.Path);
+    if (error == EEXIST) {
+      file.Discard();
+      return Route::NameTaken;
+    }
+  } else {
+    error = files.Rename(temporary, target.Path);
+  }
   // A sticky directory refuses to replace another's file, and a file mounted on its own
   // cannot be replaced; either may still be written.
   if (error != 0 && target.Exists && (error == EPERM || error == EACCES || error == EBUSY)) {
@@ -319,16 +329,72 @@ bool HasOtherNames(const SaveTarget& target) {
 
 }  // namespace
 
+void SettingsLock::Take() {
+  handle_.Close();
+  for (int takes = 1;; ++takes) {
+    target_ = FindSaveTarget(files_, process_);
+    if (!target_.Exists) return;
+    CheckReplaceable(files_, target_);
+    if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
+      ErrorStop(FileErrorNumber(FileStep::RewriteInPlace, error));
+    }
+    if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
+      handle_.Close();
+      if (NoLocks(error)) return;  // nothing to hold: saved as without a lock
+      ErrorStop(FileErrorNumber(FileStep::Lock, error));
+    }
+    // The name may lead to another file by now: one that a saver renamed in while this one
+    // waited, which is the file to update.
+    FileStatus locked;
+    if (int error = files_.HandleStatus(handle_.Get(), locked)) {
+      ErrorStop(FileErrorNumber(FileStep::RewriteInPlace, error));
+    }
+    // Opened by its name after the walk: anything else there now is no file to write.
+    if (!SameFile(target_.Status, locked)) ErrorStop(PathFileAccessError);
+    FileStatus named;
+    if (int error = files_.LinkStatus(target_.Path, named)) {
+      ErrorStop(error == ENOENT ? PathFileAccessError : FileErrorNumber(FileStep::Lock, error));
+    }
+    if (SameFile(named, locked)) {
+      target_.Status = locked;
+      return;
+    }
+    if (takes == MaxLockTakes) ErrorStop(PermissionDenied);
+    handle_.Close();
+  }
+}
+
+namespace {
+
+bool Save(const std::string& bytes, FileSystem& files, Process& process, const SaveTarget& target,
+          FileHandle& handle, bool keep_new_names) {
+  // Such a file is rewritten through all of its names.
+  const Route route = HasOtherNames(target)
+                          ? Route::InPlaceWithCopy
+                          : ReplaceByRename(files, process, target, bytes, keep_new_names);
+  if (route == Route::NameTaken) return false;
+  if (route != Route::Renamed) {
+    InPlaceRewrite(files, process, target, handle).Run(bytes, route == Route::InPlaceWithCopy);
+  }
+  // Released once the new file is in place.
+  if (int error = handle.Close()) ErrorStop(FileErrorNumber(FileStep::CloseAfterWriting, error));
+  return true;
+}
+
+}  // namespace
+
 void SaveSettings(const SetupState& state, FileSystem& files, Process& process) {
   const std::string bytes = FormatSettings(state.SettingsLines);
   const SaveTarget target = FindSaveTarget(files, process);
   if (target.Exists) CheckReplaceable(files, target);
-  // Such a file is rewritten through all of its names.
-  const Route route = HasOtherNames(target) ? Route::InPlaceWithCopy
-                                            : ReplaceByRename(files, process, target, bytes);
-  if (route != Route::Renamed) {
-    InPlaceRewrite(files, process, target).Run(bytes, route == Route::InPlaceWithCopy);
-  }
+  FileHandle handle(files);  // opened and locked by a rewrite in place, for its save only
+  Save(bytes, files, process, target, handle, false);
+}
+
+bool SaveSettings(const SetupState& state, FileSystem& files, Process& process,
+                  SettingsLock& lock) {
+  return Save(FormatSettings(state.SettingsLines), files, process, lock.target_, lock.handle_,
+              true);
 }
 
 }  // namespace zelkora

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/pty_launch.h"
+#include "settings/settings_file.h"
 #include "support/run_fixture.h"
 #include "support/temp_directory.h"
 
@@ -307,6 +310,111 @@ TEST(SettingsOptionsProcess, MisreadFilesAreRefusedAndAnUnchangedFileIsLeftAlone
   EXPECT_EQ(forgot.Err.substr(0, forgot.Err.find('\n')),
             "zelkora: 'network-id=123' is a setting: to set it, give --set network-id=123");
   EXPECT_EQ(Ini(), typical);
+}
+
+// Calls of the program started at once, each with its own words, in the current directory
+// without a terminal; their exit statuses in the same order.
+std::vector<int> AllAtOnce(const std::vector<std::vector<std::string>>& calls,
+                           const std::function<void(std::size_t)>& after_start = {}) {
+  std::vector<pid_t> children;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    PtyLaunch launch;
+    launch.Argv = {ZELKORA_BINARY};
+    launch.Argv.insert(launch.Argv.end(), calls[i].begin(), calls[i].end());
+    launch.Environment = {"LANG=C.UTF-8"};
+    launch.StdinPath = "/dev/null";
+    launch.StdoutPath = "/dev/null";
+    launch.StderrPath = "/dev/null";
+    const std::optional<PtyProcess> child = LaunchOnPty(-1, -1, launch, 15000);
+    children.push_back(child ? child->Program : -1);
+    if (after_start) after_start(i);
+  }
+  std::vector<int> statuses;
+  for (const pid_t child : children) {
+    int status = 0;
+    statuses.push_back(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+                           ? WEXITSTATUS(status)
+                           : -1);
+  }
+  return statuses;
+}
+
+// Updates made at once run one after another: every call that exits 0 has its door in the
+// final file, and a call that does not has waited in vain for another writer (status 255).
+// Then with both ways of saving mixed: a file with a second name is rewritten in place, and
+// once that name is gone, replaced by a rename.
+TEST(SettingsOptionsProcess, UpdatesMadeAtOnceLoseNothing) {
+  TempDirectory directory;
+  auto door_word = [](int door) {
+    return "door." + std::to_string(door) + "=d" + std::to_string(door) + ".cfg|c:\\d" +
+           std::to_string(door);
+  };
+  auto check_doors = [&](const std::vector<int>& doors, const std::vector<int>& statuses) {
+    const SettingsImage lines = ReadSettingsValues(Ini().value_or("")).value_or(SettingsImage());
+    int saved = 0;
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+      SCOPED_TRACE("door " + std::to_string(doors[i]));
+      EXPECT_TRUE(statuses[i] == 0 || statuses[i] == 255) << statuses[i];
+      if (statuses[i] != 0) continue;
+      ++saved;
+      const std::string entry = lines[6 + doors[i]];
+      EXPECT_NE(entry.find("|D" + std::to_string(doors[i]) + ".CFG|C:\\D" +
+                           std::to_string(doors[i]) + "\\"),
+                std::string::npos)
+          << entry;
+    }
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(Zelkora({"--check"}).Out, "");
+  };
+
+  ASSERT_EQ(Zelkora(ProvisionWords).Status, 0);
+  std::vector<int> doors;
+  std::vector<std::vector<std::string>> calls;
+  for (int door = 2; door <= 24; ++door) {
+    doors.push_back(door);
+    calls.push_back({"--set", door_word(door)});
+  }
+  check_doors(doors, AllAtOnce(calls));
+
+  // Eight at once: the first four meet the second name, then it goes.
+  ::unlink("VELTRANE.INI");
+  ASSERT_EQ(Zelkora(ProvisionWords).Status, 0);
+  ASSERT_EQ(::link("VELTRANE.INI", "other.ini"), 0);
+  doors.clear();
+  calls.clear();
+  for (int door = 2; door <= 9; ++door) {
+    doors.push_back(door);
+    calls.push_back({"--set=" + door_word(door)});
+  }
+  check_doors(doors, AllAtOnce(calls, [](std::size_t started) {
+                if (started == 3) ::unlink("other.ini");
+              }));
+  EXPECT_FALSE(std::filesystem::exists("other.ini"));
+  std::size_t left = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    left += entry.path().filename() != "VELTRANE.INI";
+  }
+  EXPECT_EQ(left, 0u) << "no temporary file or lock file is left";
+}
+
+// No file yet: each new file goes into place only where none has appeared, so that calls
+// made at once on an empty directory keep every door of each call that exited 0.
+TEST(SettingsOptionsProcess, NewFilesMadeAtOnceLoseNothing) {
+  TempDirectory directory;
+  std::vector<std::vector<std::string>> calls;
+  for (int door = 1; door <= 8; ++door) {
+    std::vector<std::string> words = ProvisionWords;
+    words.back() = "door." + std::to_string(door) + "=n" + std::to_string(door) + "|c:\\n";
+    calls.push_back(words);
+  }
+  const std::vector<int> statuses = AllAtOnce(calls);
+  const SettingsImage lines = ReadSettingsValues(Ini().value_or("")).value_or(SettingsImage());
+  for (int door = 1; door <= 8; ++door) {
+    SCOPED_TRACE(door);
+    ASSERT_EQ(statuses[door - 1], 0);
+    EXPECT_NE(lines[6 + door].find("|N" + std::to_string(door) + "|C:\\N\\"), std::string::npos)
+        << lines[6 + door];
+  }
 }
 
 }  // namespace

@@ -688,14 +688,14 @@ TEST(SetOption, RefusesAFileThatReadsOtherThanItsBytes) {
   }
 }
 
-// The same bytes: no new file, no rename, no rewrite.
+// The same bytes: no new file, no rename, no write (the lock opens the file, and writes nothing).
 TEST(SetOption, AnUnchangedFileIsNotWritten) {
   MemoryFileSystem files(IniBytes(TypicalRunLines()));
   const OptionsResult set = RunWith({"--set", "inbound=c:\\veltin\\", "--set", "role=NODE"}, files);
   EXPECT_EQ(set.Status, 0) << set.Errors;
   for (const std::string& step : files.Steps()) {
-    EXPECT_FALSE(step.starts_with("CreateNew") || step.starts_with("OpenForRewriting") ||
-                 step.starts_with("Rename") || step.starts_with("Write"))
+    EXPECT_FALSE(step.starts_with("CreateNew") || step.starts_with("Rename") ||
+                 step.starts_with("Write") || step.starts_with("Truncate"))
         << step;
   }
 }

@@ -1,6 +1,7 @@
 #include "program/settings_options.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "cells/failure.h"
@@ -9,6 +10,7 @@
 #include "program/settings_names.h"
 #include "screens/door_catalogue.h"
 #include "settings/command_tail.h"
+#include "settings/file_errors.h"
 #include "settings/settings_file.h"
 #include "settings/settings_save.h"
 #include "settings/setup_state.h"
@@ -243,11 +245,18 @@ OptionsResult Run(const CommandRequest& request, Charset charset, FileSystem& fi
   }
 }
 
-// "zelkora: VELTRANE.INI: cannot be saved: Disk full": what failed, and why.
+// "VELTRANE.INI: cannot create the new file beside it: Permission denied": what failed, and
+// the system's reason where there is one (else the error's own message).
 std::string FailureLine(const Failure& failure, Phase phase) {
-  std::string line = std::string(SettingsFileName) +
-                     (phase == Phase::Reading ? ": cannot be read: " : ": cannot be saved: ") +
-                     ErrorMessage(failure.Number);
+  std::string line(SettingsFileName);
+  if (failure.Step >= 0) {
+    line += ": " + std::string(FileStepText(failure.Step)) + ": ";
+  } else {
+    line += phase == Phase::Reading ? ": cannot be read: " : ": cannot be saved: ";
+  }
+  const std::string reason = failure.SystemError != 0 ? std::strerror(failure.SystemError) : "";
+  line +=
+      reason.empty() || reason.starts_with("Unknown error") ? ErrorMessage(failure.Number) : reason;
   if (failure.Number == InputPastEnd) {
     line += " (fewer than " + std::to_string(SettingsLineCount) +
             " values); zelkora --check shows where it goes wrong";

@@ -60,9 +60,9 @@ class SettingsFileReading {
     // Never through a link, and only the file the walk found: another may have been put in
     // its place since (a link, another file, a FIFO).
     int error = files_.OpenForReading(path, handle_.Receive());
-    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    if (error != 0) FileErrorStop(FileStep::OpenForReading, error);
     error = files_.HandleStatus(handle_.Get(), status_);
-    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    if (error != 0) FileErrorStop(FileStep::OpenForReading, error);
     if (!SameFile(walked, status_)) ErrorStop(PathFileAccessError);
     RefuseSharedHardLink(files_, FileStep::OpenForReading, path, status_);
     buffer_ = PageAlignedBuffer(ReadBufferSize);
@@ -73,7 +73,7 @@ class SettingsFileReading {
   void Borrow(int handle) {
     borrowed_ = handle;
     if (int error = files_.HandleStatus(handle, status_)) {
-      ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+      FileErrorStop(FileStep::OpenForReading, error);
     }
     buffer_ = PageAlignedBuffer(ReadBufferSize);
   }
@@ -89,7 +89,7 @@ class SettingsFileReading {
       read();
       FileStatus after;
       if (int error = files_.HandleStatus(Handle(), after)) {
-        ErrorStop(FileErrorNumber(FileStep::Read, error));
+        FileErrorStop(FileStep::Read, error);
       }
       if (Unchanged(status_, after)) return;
       if (reads == MaxReads) ErrorStop(PermissionDenied);
@@ -104,7 +104,7 @@ class SettingsFileReading {
     for (std::uint64_t offset = 0;;) {
       std::uint64_t data = offset;
       if (int error = files_.NextData(Handle(), offset, data)) {
-        ErrorStop(FileErrorNumber(FileStep::Read, error));
+        FileErrorStop(FileStep::Read, error);
       }
       if (data > offset) {
         if (!nuls(data - offset)) break;
@@ -112,7 +112,7 @@ class SettingsFileReading {
       }
       std::size_t got = 0;
       int error = files_.Read(Handle(), offset, buffer_.get(), ReadBufferSize, got);
-      if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
+      if (error != 0) FileErrorStop(FileStep::Read, error);
       if (got == 0) break;
       offset += got;
       // A run of NULs read (a file of NULs, not holes) is handed on as holes are: its length
@@ -128,7 +128,7 @@ class SettingsFileReading {
   }
 
   void Close() {
-    if (int error = handle_.Close()) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
+    if (int error = handle_.Close()) FileErrorStop(FileStep::CloseAfterReading, error);
   }
 
  private:

@@ -39,7 +39,7 @@ SaveTarget FindSaveTarget(FileSystem& files, Process& process) {
   target.Path = std::string(SettingsFileName);
   int error = ResolveLinks(files, process, FileStep::FindTarget, target.Path, target.Status);
   if (error == ENOENT) return target;  // a dangling link gets its file created
-  if (error != 0) ErrorStop(FileErrorNumber(FileStep::FindTarget, error));
+  if (error != 0) FileErrorStop(FileStep::FindTarget, error);
   target.Exists = true;
   return target;
 }
@@ -99,7 +99,7 @@ class TemporaryFile {
   [[noreturn]] void Abandon(FileStep step, int error,
                             SourceLocation where = SourceLocation::current()) {
     Discard();
-    ErrorStop(FileErrorNumber(step, error), where);
+    FileErrorStop(step, error, where);
   }
 
   // Closes and removes it, for a save that goes on another way.
@@ -221,19 +221,23 @@ class InPlaceRewrite {
     int restore_error = WriteAll(files_, handle_.Get(), 0, saved);
     if (restore_error == 0) restore_error = files_.Truncate(handle_.Get(), old_size);
     if (restore_error == 0) restore_error = files_.Sync(handle_.Get());
-    Stop(FileErrorNumber(step, error), where, restore_error != 0);
+    Stop(step, error, where, restore_error != 0);
   }
 
-  [[noreturn]] void Stop(FileStep step, int error,
-                         SourceLocation where = SourceLocation::current()) {
-    Stop(FileErrorNumber(step, error), where);
-  }
-
-  [[noreturn]] void Stop(ErrorNumber number, SourceLocation where = SourceLocation::current(),
+  [[noreturn]] void Stop(FileStep step, int error, SourceLocation where = SourceLocation::current(),
                          bool keep_copy = false) {
+    CleanUp(keep_copy);
+    FileErrorStop(step, error, where);
+  }
+
+  [[noreturn]] void Stop(ErrorNumber number, SourceLocation where = SourceLocation::current()) {
+    CleanUp(false);
+    ErrorStop(number, where);
+  }
+
+  void CleanUp(bool keep_copy) {
     handle_.Close();
     if (!copy_.empty() && !keep_copy) files_.Remove(copy_);
-    ErrorStop(number, where);
   }
 
   FileSystem& files_;
@@ -261,7 +265,7 @@ Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& tar
     // The directory refuses a new name, has no room for one, or is read-only, but the file
     // itself may be written: rewritten in place, with no copy beside it.
     if (target.Exists && NoNewName(error)) return Route::InPlace;
-    ErrorStop(FileErrorNumber(FileStep::CreateTemporary, error));
+    FileErrorStop(FileStep::CreateTemporary, error);
   }
 
   TemporaryFile file(files, temporary, handle);
@@ -306,7 +310,7 @@ Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& tar
   if (files.OpenDirectory(directory.empty() ? "." : directory, directory_handle.Receive()) == 0) {
     error = files.Sync(directory_handle.Get());
     directory_handle.Close();
-    if (error == EIO) ErrorStop(FileErrorNumber(FileStep::FlushDirectory, error));
+    if (error == EIO) FileErrorStop(FileStep::FlushDirectory, error);
   }
   return Route::Renamed;
 }
@@ -318,7 +322,7 @@ void CheckReplaceable(FileSystem& files, const SaveTarget& target) {
   if (target.Status.Kind != FileKind::Regular) ErrorStop(PathFileAccessError);
   if ((target.Status.Mode & 0222) == 0) ErrorStop(PathFileAccessError);
   if (int error = files.CheckWritable(target.Path)) {
-    ErrorStop(FileErrorNumber(FileStep::OpenForWriting, error));
+    FileErrorStop(FileStep::OpenForWriting, error);
   }
 }
 
@@ -336,24 +340,25 @@ void SettingsLock::Take() {
     if (!target_.Exists) return;
     CheckReplaceable(files_, target_);
     if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
-      ErrorStop(FileErrorNumber(FileStep::RewriteInPlace, error));
+      FileErrorStop(FileStep::RewriteInPlace, error);
     }
     if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
       handle_.Close();
       if (NoLocks(error)) return;  // nothing to hold: saved as without a lock
-      ErrorStop(FileErrorNumber(FileStep::Lock, error));
+      FileErrorStop(FileStep::Lock, error);
     }
     // The name may lead to another file by now: one that a saver renamed in while this one
     // waited, which is the file to update.
     FileStatus locked;
     if (int error = files_.HandleStatus(handle_.Get(), locked)) {
-      ErrorStop(FileErrorNumber(FileStep::RewriteInPlace, error));
+      FileErrorStop(FileStep::RewriteInPlace, error);
     }
     // Opened by its name after the walk: anything else there now is no file to write.
     if (!SameFile(target_.Status, locked)) ErrorStop(PathFileAccessError);
     FileStatus named;
     if (int error = files_.LinkStatus(target_.Path, named)) {
-      ErrorStop(error == ENOENT ? PathFileAccessError : FileErrorNumber(FileStep::Lock, error));
+      if (error == ENOENT) ErrorStop(PathFileAccessError);
+      FileErrorStop(FileStep::Lock, error);
     }
     if (SameFile(named, locked)) {
       target_.Status = locked;
@@ -377,7 +382,7 @@ bool Save(const std::string& bytes, FileSystem& files, Process& process, const S
     InPlaceRewrite(files, process, target, handle).Run(bytes, route == Route::InPlaceWithCopy);
   }
   // Released once the new file is in place.
-  if (int error = handle.Close()) ErrorStop(FileErrorNumber(FileStep::CloseAfterWriting, error));
+  if (int error = handle.Close()) FileErrorStop(FileStep::CloseAfterWriting, error);
   return true;
 }
 

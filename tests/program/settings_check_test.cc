@@ -183,7 +183,7 @@ TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
   const OptionsResult result = RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8,
                                                   failing, failing.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
-  EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be read: Device I/O error\n");
+  EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be read: Input/output error\n");
   EXPECT_EQ(result.Output, "");
 }
 

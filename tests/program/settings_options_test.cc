@@ -425,7 +425,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
     const OptionsResult result =
         RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 255);
-    EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be saved: Disk full\n");
+    EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be written: No space left on device\n");
     EXPECT_EQ(files.File(), before);
     EXPECT_EQ(files.Names().size(), 1u);
     ++failures;

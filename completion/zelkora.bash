@@ -41,7 +41,7 @@ _zelkora() {
     *)
       if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--show --check --set --get --set-from --dry-run
-          --list-doors --help -h --version' -- "$cur")
+          --list-doors --plain --help -h --version' -- "$cur")
       fi
       ;;
   esac

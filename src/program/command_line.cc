@@ -212,16 +212,19 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
   // Their values may hold blanks: each word is taken as the system split it.
   if (NamesSettingsOption(words, prefixes)) return ReadScriptOptions(words, prefixes);
   std::vector<std::string_view> given;
-  for (const std::string& word : words) {
-    if (!IsBlanks(word)) given.push_back(WithoutBlanks(word));
+  std::size_t first = words.size();  // the first word that is not blanks
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (IsBlanks(words[i])) continue;
+    if (given.empty()) first = i;
+    given.push_back(WithoutBlanks(words[i]));
   }
   // A mistyped option would otherwise become a hub directory.
   if (!given.empty()) {
-    const std::string_view first = given.front();
-    const std::size_t equals = first.find('=');
-    if (equals != std::string_view::npos && FindSettingsLine(first.substr(0, equals))) {
+    const std::string_view word = given.front();
+    const std::size_t equals = word.find('=');
+    if (equals != std::string_view::npos && FindSettingsLine(word.substr(0, equals))) {
       std::string why = "'";
-      why.append(first).append("' is a setting: to set it, give --set ").append(first);
+      why.append(word).append("' is a setting: to set it, give --set ").append(word);
       return Refused(std::move(why));
     }
   }
@@ -229,6 +232,17 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
   const std::string_view name = given.front();
   const OptionSpec* option = FindOption(name, prefixes);
   if (option == nullptr) return Refused("unknown option '" + std::string(name) + "'");
+  if (option->LeadsTail) {
+    // Nor after it: a mistyped option is no hub directory either.
+    if (given.size() > 1 && IsOption(given[1], prefixes)) {
+      return Refused("unexpected '" + std::string(given[1]) + "' after '" + std::string(name) +
+                     "'");
+    }
+    CommandRequest run;
+    run.Plain = true;
+    run.TailStart = first + 1;
+    return run;
+  }
   if (given.size() > 1) {
     return Refused("unexpected '" + std::string(given[1]) + "' after '" + std::string(name) + "'");
   }
@@ -236,7 +250,11 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
 }
 
 std::string UsageText(OptionPrefixes prefixes) {
-  std::string usage = "usage: zelkora [HUB-DIRECTORY]\n       zelkora";
+  std::string usage = "usage: zelkora";
+  for (const OptionSpec& option : OptionTable) {
+    if (option.LeadsTail) usage += " [" + std::string(option.Names.back().Text) + "]";
+  }
+  usage += " [HUB-DIRECTORY]\n       zelkora";
   // The options that go alone on one line, then a line for each request of those that go
   // together.
   const char* between = " ";

@@ -4,6 +4,7 @@
 #ifndef ZELKORA_PROGRAM_COMMAND_LINE_H_
 #define ZELKORA_PROGRAM_COMMAND_LINE_H_
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ struct OptionSpec {
   // the words options, so that a script's words never become a hub directory.
   bool ForScripts;
   std::string_view Does;  // what the usage says it does
+  // Stands first, before the command tail: the words after it are the run's.
+  bool LeadsTail = false;
 };
 
 inline constexpr OptionSpelling ShowNames[] = {{"--show"}};
@@ -72,6 +75,7 @@ inline constexpr OptionSpelling ListDoorsNames[] = {{"--list-doors"}};
 inline constexpr OptionSpelling HelpNames[] = {{"/?"}, {"/h", true}, {"/help", true},
                                                {"-h"}, {"-?"},       {"--help"}};
 inline constexpr OptionSpelling VersionNames[] = {{"/version", true}, {"--version"}};
+inline constexpr OptionSpelling PlainNames[] = {{"--plain"}};
 
 // The script options first, then the others; the usage lists them in this order.
 // clang-format off
@@ -95,6 +99,8 @@ inline constexpr OptionSpec OptionTable[] = {
      "show this text"},
     {VersionNames,   CommandAction::Version,   OptionValue::None,     "",           CommandAction::Version,   false, true,  false,
      "show the version"},
+    {PlainNames,     CommandAction::Run,       OptionValue::None,     "",           CommandAction::Run,       false, false, false,
+     "show plain lines, for screen readers", true},
 };
 // clang-format on
 
@@ -110,6 +116,9 @@ struct CommandRequest {
   std::vector<GivenValue> Values;  // in the order given
   bool DryRun = false;             // Set: --dry-run was given
   std::string Error;               // Refused: what was wrong, for the line before the usage
+  // Run: shown as plain lines (--plain), and the first word of the command tail.
+  bool Plain = false;
+  std::size_t TailStart = 0;
 };
 
 // The one rule for every option: a word is an option when it is one with the blanks around

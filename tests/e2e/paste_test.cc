@@ -98,17 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PasteTest, AStopTurnsTheMarksOffAndTheContinueOnAgain) {
   h.RunAsSessionLeader();
   h.Start();
-  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(Question).has_value(); }));
+  // Once the terminal's answers to the first frame are in: keys typed and echoed.
+  Run({{Question, "\r"}, {NodeIdQuestion, "12"}});
+  ASSERT_TRUE(h.WaitForText(5, 33, "12"));
   const std::size_t before = h.RawOutput().size();
   h.Signal(SIGTSTP);
   ASSERT_TRUE(h.WaitUntil([&] {
     const std::string after = h.RawOutput().substr(before);
     const std::size_t off = after.find(MarksOff);
     return off != std::string::npos && after.find(MarksOn, off) != std::string::npos &&
-           after.find(Question, off) != std::string::npos;
+           after.find(NodeIdQuestion, off) != std::string::npos;
   })) << h.RawOutput().substr(before);
   EXPECT_TRUE(h.MarksPastes());
-  h.Type("n\r");
+  h.Type("3\r");
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(InboundQuestion).has_value(); }));
+  h.Type("@\r");
   EXPECT_EQ(h.WaitForExit(), 0);
   EXPECT_FALSE(h.MarksPastes());
   ExpectTerminalRestored();

@@ -529,7 +529,14 @@ TEST_P(TermTest, RunsWithTheCursorShapesOfItsTerminal) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.CursorVisible(); }));
   std::size_t insert_at = h.RawOutput().size();
   h.Type("\x1b[2~");  // Ins
-  EXPECT_TRUE(h.WaitQuiet(200));
+  // Acted on before the "@" comes, or both could be read at once; where Ins sends nothing,
+  // a pause is all there is to wait for.
+  if (!GetParam().Insert.empty()) {
+    EXPECT_TRUE(h.WaitUntil(
+        [&] { return Since(h, insert_at).find(GetParam().Insert) != std::string::npos; }));
+  } else {
+    EXPECT_TRUE(h.WaitQuiet(200));
+  }
   h.Type("@\r");
   ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
   const std::string& raw = h.RawOutput();

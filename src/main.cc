@@ -2,11 +2,15 @@
 // words into the one command tail the run reads, and turns the run's end into the process's
 // exit status.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/exit_status.h"
+#include "console/line_stream.h"
 #include "console/program_end.h"
 #include "console/script_output.h"
 #include "console/terminal.h"
@@ -16,6 +20,7 @@
 #include "program/command_line.h"
 #include "program/run_setup.h"
 #include "program/settings_options.h"
+#include "screens/plain_presentation.h"
 #include "settings/command_tail.h"
 #include "settings/version.h"
 
@@ -44,6 +49,13 @@ int AnswerSettingsOptions(const zelkora::CommandRequest& request, zelkora::Proce
   auto files = zelkora::MakeFileSystem();
   return Answered(zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs),
                                               *files, process));
+}
+
+// ZELKORA_FRONTEND=plain asks for the plain lines, but only of a person at a terminal: an
+// exported variable never changes what a piped keystroke script does.
+bool FrontendAsksForLines() {
+  const char* frontend = std::getenv("ZELKORA_FRONTEND");
+  return frontend != nullptr && std::string_view(frontend) == "plain";
 }
 
 }  // namespace
@@ -77,19 +89,28 @@ int main(int argc, char** argv) {
     return refusal->Status;
   }
   // The tail is read as typed keys are, so a typed and a given character store the same.
+  const std::vector<std::string> tail_words(words.begin() + request.TailStart, words.end());
   const zelkora::TailText tail =
-      zelkora::TailTextOf(words, zelkora::CommandLineCharset(terminal->CharsetInUse()));
+      zelkora::TailTextOf(tail_words, zelkora::CommandLineCharset(terminal->CharsetInUse()));
   if (tail.Error) {
     std::fprintf(stderr, "%s\n", tail.Error->c_str());
     return zelkora::ExitUsage;
   }
   auto files = zelkora::MakeFileSystem();
+  const bool plain = request.Plain || !terminal->ShowsScreens() ||
+                     (terminal->InputIsTerminal() && FrontendAsksForLines());
+  const std::unique_ptr<zelkora::LineStream> lines = plain ? terminal->UseLines() : nullptr;
   zelkora::TerminalTakeover takeover(*terminal);
-  zelkora::Console console(*terminal);
   // RunSetup reports every failure itself; every run ends by throwing the process exit.
   // A screen that could not be written did not keep the run from saving.
   try {
-    zelkora::RunSetup(tail.Codes, console, *files, *process);
+    if (lines) {
+      zelkora::PlainPresentation presentation(*terminal, *lines);
+      zelkora::RunSetup(tail.Codes, presentation, *files, *process);
+    } else {
+      zelkora::Console console(*terminal);
+      zelkora::RunSetup(tail.Codes, console, *files, *process);
+    }
   } catch (const zelkora::ProgramExit& exit) {
     takeover.End();  // before the status: the restore's own bytes may fail to go out
     return zelkora::StatusAfterOutput(exit.Status, terminal->WriteError());

@@ -39,9 +39,10 @@ class WaitingTerminal : public ScriptTerminal {
  public:
   std::function<void()> OnWait;
 
-  ReadResult Read(std::string& out, int timeout_ms) override {
+  // Every read of the script comes here, the completion key's one byte at a time too.
+  ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override {
     if (timeout_ms < 0 && OnWait) OnWait();
-    return ScriptTerminal::Read(out, timeout_ms);
+    return ScriptTerminal::ReadSome(out, timeout_ms, most);
   }
 };
 

@@ -271,6 +271,9 @@ void KeyDecoder::Expire() {
     case State::Attributes:
     case State::Report:
       break;  // the rest of an answer is on its way: it is never a key
+    case State::ReportStart:
+      NoReport();  // a terminal writes its answer in one go
+      break;
     default:
       Finish(NoMeaning);
       break;
@@ -353,6 +356,9 @@ void KeyDecoder::Sequence(std::uint8_t byte) {
     case State::Report:
       Report(byte);
       break;
+    case State::ReportStart:
+      ReportStart(byte);
+      break;
     default:  // Csi, Ss3
       CsiOrSs3(byte);
       break;
@@ -365,8 +371,8 @@ void KeyDecoder::Escape(std::uint8_t byte) {
   } else if (byte == 'O') {
     state_ = State::Ss3;
   } else if (byte == 'P' && shape_awaited_ && !alt_) {
-    state_ = State::Report;
-    scanner_.BeginReport();
+    state_ = State::ReportStart;
+    sequence_.clear();
   } else if (byte == Esc) {
     state_ = State::EscapeEscape;
   } else {
@@ -485,6 +491,27 @@ void KeyDecoder::Report(std::uint8_t byte) {
     length_ = 1;
     Sequence(byte);
   }
+}
+
+void KeyDecoder::ReportStart(std::uint8_t byte) {
+  sequence_.push_back(static_cast<char>(byte));
+  const std::string_view begun = sequence_;
+  if (begun != std::string_view("1$r").substr(0, begun.size()) &&
+      begun != std::string_view("0$r").substr(0, begun.size())) {
+    NoReport();
+    return;
+  }
+  if (begun.size() < 3) return;
+  state_ = State::Report;
+  scanner_.BeginReport();
+  for (char held : begun) scanner_.Feed(static_cast<std::uint8_t>(held));
+  sequence_.clear();
+}
+
+void KeyDecoder::NoReport() {
+  const std::string held = sequence_;
+  Finish(NoMeaning);  // Alt-Shift-P, as every Alt key
+  for (char byte : held) Feed(static_cast<std::uint8_t>(byte));
 }
 
 void KeyDecoder::Answer(TerminalAnswer answer) {

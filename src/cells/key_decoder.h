@@ -57,8 +57,10 @@ class KeyDecoder {
   void Reset();
 
   // The cursor shape was asked for: until its answer (or the device attributes that follow
-  // it) comes, ESC P starts that answer instead of being Alt-Shift-P.
+  // it) comes, ESC P followed by 1$r or 0$r starts that answer instead of being Alt-Shift-P.
   void AwaitAnswers() { shape_awaited_ = true; }
+  // The answers' time ran out: no answer is coming, and ESC P is Alt-Shift-P again.
+  void StopAwaitingAnswers() { shape_awaited_ = false; }
   // The next answer taken, if any.
   std::optional<TerminalAnswer> NextAnswer();
 
@@ -74,7 +76,11 @@ class KeyDecoder {
     Utf8,           // inside a multi-byte character
     // The terminal's answers: no key can be inside them, so no wait expires them.
     Attributes,  // CSI ? and parameters: the device attributes, or an unknown key
-    Report,      // ESC P, awaited: up to the ESC and backslash that end it
+    Report,      // ESC P, awaited, and the start of a report: up to the ESC and backslash
+    // ESC P while the shape is awaited, and at most the three bytes a report begins with
+    // (1$r or 0$r): a report once they came, Alt-Shift-P and keys as soon as one differs or
+    // the wait for the rest runs out.
+    ReportStart,
   };
 
   void Ground(std::uint8_t byte);
@@ -87,6 +93,9 @@ class KeyDecoder {
   void CsiOrSs3(std::uint8_t byte);
   void Attributes(std::uint8_t byte);
   void Report(std::uint8_t byte);
+  void ReportStart(std::uint8_t byte);
+  // The ESC P was Alt-Shift-P: it and the bytes held after it are keys.
+  void NoReport();
   void Answer(TerminalAnswer answer);
   void Utf8(std::uint8_t byte);
   void Finish(KeyPress key);

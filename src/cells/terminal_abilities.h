@@ -20,6 +20,9 @@ struct TerminalAbilities {
   bool Described = false;
   // No colour codes (an entry with fewer than 8 colours, or NO_COLOR): attributes instead.
   bool Monochrome = false;
+  // The cursor can be put anywhere (terminfo cup): without it no screen can be drawn, and
+  // the run is shown as plain lines.
+  bool CursorAddressing = true;
 };
 
 }  // namespace zelkora

@@ -23,6 +23,7 @@ class ByteKeys final : public KeySource {
   int PendingWaitMs() const override { return kind_.EscapeWaitMs; }
   void Finish(std::vector<KeyPress>& keys) override;
   void Discard() override;
+  void TakeOnlyLastKeys() override { last_keys_ = true; }
 
  private:
   void Drain(std::vector<KeyPress>& keys);
@@ -31,6 +32,10 @@ class ByteKeys final : public KeySource {
   const ByteTerminalKind& kind_;
   CursorShapeExchange& shape_;
   bool answers_awaited_ = false;  // the decoder knows of the question
+  long long asked_at_ms_ = 0;     // when it went out (the first read after it)
+  bool answers_late_ = false;     // their time ran out
+  bool last_keys_ = false;        // TakeOnlyLastKeys
+  bool key_came_ = false;         // since the last read that waited
   KeyDecoder decoder_;
   std::string bytes_;  // of one read
 };

@@ -4,6 +4,8 @@
 #ifndef ZELKORA_CONSOLE_BYTE_STREAM_H_
 #define ZELKORA_CONSOLE_BYTE_STREAM_H_
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,9 @@ namespace zelkora {
 // other wait: terminals write a sequence in one go, so this only covers a slow link
 // splitting it (curses programs wait as long by default over a network).
 constexpr int DefaultEscapeWaitMs = 100;
+// How long the answers to the cursor shape's question may take after it went out: the keys
+// look for them no longer, and an end that waits for them waits no longer.
+constexpr int AnswerWaitMs = 1000;
 
 class ByteStream {
  public:
@@ -26,11 +31,23 @@ class ByteStream {
   virtual void Write(std::string_view bytes) = 0;
   // Waits up to timeout_ms (-1: no limit) for input and appends what arrived to out.
   virtual ReadResult Read(std::string& out, int timeout_ms) = 0;
+  // As Read, but takes at most `most` bytes and leaves the rest where it is. A stream that
+  // cannot leave bytes unread (a test's) reads as Read does.
+  virtual ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) {
+    (void)most;
+    return Read(out, timeout_ms);
+  }
   // Drops the type-ahead that the system still holds.
   virtual void DiscardInput() = 0;
   // Bytes that put the cursor and the colours where the screen model has them. A signal
   // that ends or stops the program sends them before the restore; the restore does not.
   virtual void KeepForSignalEnd(std::string_view bytes) { (void)bytes; }
+  // Milliseconds from any start, steady: what the wait for the terminal's answers is timed
+  // by, so that tests give a clock of their own.
+  virtual long long ClockMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
 };
 
 // The terminal at the stream's other end. The byte display and keys keep a reference: its

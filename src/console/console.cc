@@ -59,9 +59,17 @@ bool Console::KeyWaiting() {
   return !keyboard_.Empty();
 }
 
-void Console::WaitForKey() {
+bool Console::KeyComesWithin(int timeout_ms) {
+  if (KeyWaiting() || keyboard_.AtEnd()) return !keyboard_.Empty();
+  Flush();
+  keyboard_.WaitMore(timeout_ms);
+  return !keyboard_.Empty();
+}
+
+void Console::WaitForKey(bool last) {
   keyboard_.Poll();
   keyboard_.Settle();  // an Esc typed before the wait is one of the keys already waiting
+  if (last) keys_->TakeOnlyLastKeys();
   Flush();
   // A script has no type-ahead: its next key is the one "pressed after the wait began".
   std::size_t waiting = terminal_.InputIsTerminal() ? keyboard_.Size() : 0;

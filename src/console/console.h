@@ -48,10 +48,14 @@ class Console {
   std::optional<KeyPress> ReadAnyKey();
   // True when a key can be taken without waiting.
   bool KeyWaiting();
+  // True when a key is waiting, or comes within timeout_ms (flushing first); false at the
+  // end of input and when a signal woke the wait.
+  bool KeyComesWithin(int timeout_ms);
   // Flushes, then waits for a key pressed after the wait began; consumes nothing. When
   // input is not a terminal it ends on the next key of the input, or at its end. While
   // the window is too small only a Ctrl-C ends it.
-  void WaitForKey();
+  // last: the key is the run's last input, and what is typed behind it stays for the shell.
+  void WaitForKey(bool last = false);
   // Drops every key waiting, in the queue and in the system, and a Ctrl-Break not taken.
   void DiscardKeys();
   // A Ctrl-Break (SIGINT) arrived since the last call.

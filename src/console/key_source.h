@@ -27,6 +27,10 @@ class KeySource {
   virtual void Finish(std::vector<KeyPress>& keys) { (void)keys; }
   // Drops a pending key and the type-ahead that the system still holds.
   virtual void Discard() = 0;
+  // The keys from here on are the run's last input: each read takes at most one byte, and a
+  // read that does not wait takes nothing once a key came, so that what is typed behind
+  // the last key stays for the shell. A console of whole keys has nothing to leave.
+  virtual void TakeOnlyLastKeys() {}
 };
 
 }  // namespace zelkora

@@ -177,9 +177,12 @@ class AnswerReader {
   // Waits for a key with the cursor in the shape of the mode; the end of input stops the run.
   KeyPress NextKey() {
     screen_.Cursor = edit_.InsertMode ? CursorShape::HalfBlock : CursorShape::Underline;
+    // A refused paste ends with the paste: once no key is waiting and none has come for a
+    // moment, the next key is typed by hand and types as usual.
+    if (refusing_ && !console_.KeyComesWithin(PasteEndMs)) refusing_ = false;
     std::optional<KeyPress> key = console_.ReadKey();
     screen_.Cursor = CursorShape::Hidden;
-    if (!key) ErrorStop(InputPastEnd);
+    if (!key) StopAtEndOfInput();
     return *key;
   }
 
@@ -315,6 +318,10 @@ EditEffect ApplyKey(LineEdit& edit, KeyPress key) {
     default:
       return {};
   }
+}
+
+void StopAtEndOfInput() {
+  ErrorStop(InputPastEnd);
 }
 
 std::string LineInput(Console& console) {

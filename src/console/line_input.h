@@ -18,8 +18,11 @@ class Console;
 constexpr int LineInputLimit = 255;
 // Characters typed ahead are entered together, at most this many at a time. A group of
 // several keys that the limit refuses takes the typed keys after it along, up to the next
-// key that types nothing, so that a long paste keeps its start and never its end alone.
+// key that types nothing or the paste's end, so that a long paste keeps its start and never
+// its end alone.
 constexpr std::size_t TypedGroupLimit = 16;
+// A paste is over once no key has come for this long, counted from the last key waiting.
+constexpr int PasteEndMs = 100;
 
 struct LineEdit {
   std::string Text;          // code page 437 codes
@@ -48,6 +51,11 @@ struct EditEffect {
 // outside the edit (Ctrl-T, Ctrl-C, Break, F1 to F12, keys without a meaning) leave it as
 // it is; Enter moves the position to the end.
 EditEffect ApplyKey(LineEdit& edit, KeyPress key);
+
+// The stop at the end of keyboard input while an answer is asked for: ErrorStop with
+// InputPastEnd, raised from one place whichever way the answer is read, so that its report
+// line is the same.
+[[noreturn]] void StopAtEndOfInput();
 
 // Returns the text as edited, blanks included, not upper-cased. Ctrl-C and Ctrl-Break end
 // the run through BreakStop; the end of keyboard input through ErrorStop(InputPastEnd).

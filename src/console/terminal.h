@@ -17,6 +17,7 @@ namespace zelkora {
 
 class Display;
 class KeySource;
+class LineStream;
 
 // What one wait for input brought.
 enum class ReadResult {
@@ -57,6 +58,9 @@ class Terminal {
   virtual Charset CharsetInUse() const = 0;
   // Set when the run must not start; then Start must not be called.
   virtual std::optional<TerminalRefusal> Refusal() const { return std::nullopt; }
+  // False where no screen can be drawn (TERM dumb, or unset or empty without a charset, or
+  // an entry that cannot place the cursor): the run is shown as plain lines there.
+  virtual bool ShowsScreens() const { return true; }
 
   // One line for standard error, given without its line end.
   virtual void WriteErrorLine(std::string_view line) = 0;
@@ -76,6 +80,11 @@ class Terminal {
   // a byte stream (byte_stream.h), or a console's own of cells and key records.
   virtual std::unique_ptr<Display> MakeDisplay() = 0;
   virtual std::unique_ptr<KeySource> MakeKeySource() = 0;
+  // Before Start, in place of the two: the run is plain lines (PlainPresentation), through
+  // the stream this gives. Start then keeps the terminal's own line editing and sends
+  // nothing, and no end sends anything but what the lines wrote. Nothing where a terminal
+  // has no plain lines (the screens' test doubles).
+  virtual std::unique_ptr<LineStream> UseLines();
 };
 
 }  // namespace zelkora

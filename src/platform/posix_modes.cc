@@ -21,4 +21,12 @@ termios RawMode(termios mode) {
   return mode;
 }
 
+termios LineMode(termios mode) {
+  mode.c_iflag |= ICRNL;
+  mode.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  mode.c_oflag |= OPOST | ONLCR;
+  mode.c_lflag |= ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  return mode;
+}
+
 }  // namespace zelkora

@@ -17,6 +17,7 @@
 #include "cells/answer_scanner.h"
 #include "cells/cursor_bytes.h"
 #include "cells/mode_bytes.h"
+#include "console/byte_stream.h"
 #include "platform/posix_ending_signals.h"
 #include "platform/posix_modes.h"
 
@@ -35,6 +36,8 @@ volatile sig_atomic_t taken_over = 0;      // between Start and Restore
 volatile sig_atomic_t resume_on_cont = 0;  // stopped by SIGTSTP while taken over
 volatile sig_atomic_t output_is_tty = 0;
 volatile sig_atomic_t wrote_sequences = 0;
+// The run is plain lines: the terminal keeps its line editing and no end sends a sequence.
+volatile sig_atomic_t lines_mode = 0;
 // The bytes that give the cursor its own shape back: the shape the terminal reported, or
 // CursorNormalBytes where it reported none. Sent only once the renderer changed the shape.
 constexpr size_t CursorRestoreCapacity = 16;
@@ -44,7 +47,6 @@ volatile sig_atomic_t shape_changed = 0;
 // The shape was asked for and the device attributes that follow its answer have not come:
 // an end waits for them (AwaitAttributes), so that they are not typed into the shell.
 volatile sig_atomic_t awaiting_attributes = 0;
-constexpr int AttributesWaitMs = 1000;
 // What the screen model last asked the end of a signal to send (cursor place and colours
 // in force): two buffers, so that a handler never reads one half written.
 constexpr size_t EndSequenceCapacity = 64;
@@ -92,9 +94,9 @@ void AwaitAttributes() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long waited =
         (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
-    if (waited >= AttributesWaitMs) return;
+    if (waited >= AnswerWaitMs) return;
     pollfd fd{0, POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(AttributesWaitMs - waited));
+    const int ready = poll(&fd, 1, static_cast<int>(AnswerWaitMs - waited));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
     char buffer[256];
@@ -120,7 +122,7 @@ void RestoreNow(bool with_end) {
   int saved_errno = errno;
   if (awaiting_attributes && raw_active) AwaitAttributes();
   awaiting_attributes = 0;
-  if (output_is_tty || wrote_sequences) {
+  if (!lines_mode && (output_is_tty || wrote_sequences)) {
     const int current = end_current;
     if (with_end) WriteAll(1, end_sequences[current], static_cast<size_t>(end_sizes[current]));
     if (shape_changed) WriteAll(1, cursor_restore, static_cast<size_t>(cursor_restore_size));
@@ -177,13 +179,13 @@ void TakeBack() {
   if (termios_saved && tcgetpgrp(0) == getpgrp()) {
     if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
   }
-  if (output_is_tty) WriteAll(1, ModeStartBytes.data(), ModeStartBytes.size());
+  if (output_is_tty && !lines_mode) WriteAll(1, ModeStartBytes.data(), ModeStartBytes.size());
   repaint_flag = 1;
   Wake();
 }
 
-// Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill: stop as asked, with
-// the shell's terminal modes back.
+// Ctrl-Z is a typed key in raw mode, so SIGTSTP only comes from kill (or from Ctrl-Z while
+// the run is plain lines): stop as asked, with the shell's terminal modes back.
 void OnStop(int) {
   int saved_errno = errno;
   resume_on_cont = taken_over;
@@ -232,10 +234,11 @@ void CatchBreaks() {
   Handle(SIGINT, OnBreak);
 }
 
-void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_cursor) {
+void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_cursor, bool lines) {
   output_is_tty = output_tty;
+  lines_mode = lines;
   if (input_tty && !termios_saved && tcgetattr(0, &saved_termios) == 0) {
-    raw_termios = RawMode(saved_termios);
+    raw_termios = lines ? LineMode(saved_termios) : RawMode(saved_termios);
     termios_saved = 1;
   }
   int wake[2];
@@ -248,7 +251,11 @@ void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_c
   taken_over = 1;
   // TCSANOW, not TCSAFLUSH: keys typed ahead of the program are kept.
   if (termios_saved && tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
-  if (output_tty) WriteScreen({ModeStartBytes.data(), ModeStartBytes.size()});
+  if (output_tty && !lines) WriteScreen({ModeStartBytes.data(), ModeStartBytes.size()});
+}
+
+bool FoundModesReadCrAsLf() {
+  return termios_saved && (saved_termios.c_iflag & ICRNL) != 0;
 }
 
 void GiveTerminalBack(bool with_end) {

@@ -11,12 +11,17 @@ namespace zelkora {
 void CatchBreaks();
 // Raw mode when input is a terminal, the handlers installed, the modes' start sequence
 // written to a terminal. normal_cursor: what gives the cursor its shape back where the
-// terminal reports none.
-void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_cursor);
+// terminal reports none. lines: the run is plain lines instead, in the terminal's own line
+// editing (LineMode), and neither the takeover nor any end writes a sequence.
+void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_cursor,
+                      bool lines = false);
 // The restore of every end, and of the signals that end or stop the program: the kept end
 // first when with_end, then the cursor's own shape, the modes' undo and the saved termios.
 // Once per takeover.
 void GiveTerminalBack(bool with_end);
+
+// Whether the terminal's modes found at the takeover turned a typed CR into LF (ICRNL).
+bool FoundModesReadCrAsLf();
 
 // Writes to standard output, whole, noting the first error.
 void WriteScreen(std::string_view bytes);

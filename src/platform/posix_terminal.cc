@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "console/byte_display.h"
 #include "console/byte_keys.h"
 #include "console/byte_stream.h"
+#include "console/line_stream.h"
 #include "console/terminal.h"
 #include "platform/backends.h"
 #include "platform/posix_signals.h"
@@ -26,6 +28,8 @@
 namespace zelkora {
 
 namespace {
+
+constexpr std::size_t ReadChunk = 4096;
 
 int EnvNumber(const char* name) {
   const char* text = std::getenv(name);
@@ -42,6 +46,10 @@ class PosixStream final : public ByteStream {
   void Write(std::string_view bytes) override { WriteScreen(bytes); }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
+    return ReadSome(out, timeout_ms, ReadChunk);
+  }
+
+  ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override {
     if (at_end_) return ReadResult::Ended;
     const int wake_read = WakeReadFd();
     pollfd fds[2] = {{0, POLLIN, 0}, {wake_read, POLLIN, 0}};
@@ -49,14 +57,18 @@ class PosixStream final : public ByteStream {
     // A signal that woke us is for the caller to find in the flags.
     if (ready < 0) return errno == EINTR ? ReadResult::Idle : ReadResult::Ended;
     if (ready == 0) return ReadResult::Idle;
-    char buffer[4096];
+    char buffer[ReadChunk];
     if (wake_read >= 0 && (fds[1].revents & POLLIN)) {
       while (read(wake_read, buffer, sizeof buffer) > 0) {
       }
       if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return ReadResult::Idle;
     }
-    ssize_t n = read(0, buffer, sizeof buffer);
+    ssize_t n = read(0, buffer, std::min(sizeof buffer, most));
     if (n > 0) {
+      // Typed before the takeover, an Enter went through the CR-to-LF translation.
+      for (ssize_t i = 0; i < n && translated_ > 0; ++i, --translated_) {
+        if (buffer[i] == '\n') buffer[i] = '\r';
+      }
       out.append(buffer, static_cast<size_t>(n));
       return ReadResult::Input;
     }
@@ -71,9 +83,35 @@ class PosixStream final : public ByteStream {
 
   void KeepForSignalEnd(std::string_view bytes) override { KeepSignalEnd(bytes); }
 
+  // Right after the takeover: the bytes waiting then were typed while the terminal was
+  // still the shell's, and went through its CR-to-LF translation when it had one, so each
+  // LF among them is read as the CR that was typed.
+  void TookOver() {
+    int waiting = 0;
+    if (input_tty_ && FoundModesReadCrAsLf() && ioctl(0, FIONREAD, &waiting) == 0) {
+      translated_ = waiting;
+    }
+  }
+
  private:
   bool input_tty_;
   bool at_end_ = false;
+  int translated_ = 0;  // bytes still to read of those waiting at the takeover
+};
+
+// The plain lines over the same standard output and input, read in canonical mode.
+class PosixLines final : public LineStream {
+ public:
+  explicit PosixLines(PosixStream& stream) : stream_(stream) {}
+
+  void Write(std::string_view text) override { stream_.Write(text); }
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    return stream_.Read(out, timeout_ms);
+  }
+  void DiscardInput() override { stream_.DiscardInput(); }
+
+ private:
+  PosixStream& stream_;
 };
 
 // Only a terminal whose entry says it has DECSCUSR, both ways connected, is asked; never a
@@ -123,9 +161,12 @@ class PosixTerminal final : public Terminal {
     kind_.Glyphs = choice.Glyphs;
     kind_.OutputIsTerminal = output_tty_;
     refusal_ = choice.Refusal;
+    lines_ = choice.Lines;
     kind_.EscapeWaitMs = EscapeWaitOf(std::getenv("ESCDELAY"));
     // A scripted run assumes nothing of a terminal it does not write to.
     if (output_tty_ && !refusal_) kind_.Abilities = TerminfoAbilities(term);
+    if (!kind_.Abilities.CursorAddressing) lines_ = true;
+    shows_screens_ = !lines_;
     // NO_COLOR, set and not empty, asks for no colour on any terminal.
     const char* no_color = std::getenv("NO_COLOR");
     if (no_color != nullptr && *no_color != '\0') kind_.Abilities.Monochrome = true;
@@ -136,7 +177,9 @@ class PosixTerminal final : public Terminal {
   void Start() override {
     if (started_) return;
     started_ = true;
-    TakeOverTerminal(input_tty_, output_tty_, CursorNormalBytes(kind_.Abilities));
+    TakeOverTerminal(input_tty_, output_tty_, CursorNormalBytes(kind_.Abilities), lines_);
+    // The plain lines keep the translation: their LF is a line end as it is.
+    if (!lines_) stream_.TookOver();
   }
 
   void Restore() override {
@@ -178,6 +221,7 @@ class PosixTerminal final : public Terminal {
 
   Charset CharsetInUse() const override { return kind_.Glyphs; }
   std::optional<TerminalRefusal> Refusal() const override { return refusal_; }
+  bool ShowsScreens() const override { return shows_screens_; }
 
   bool TakeBreak() override { return TakeBreakFlag(); }
   bool TakeRepaint() override { return TakeRepaintFlag(); }
@@ -194,6 +238,10 @@ class PosixTerminal final : public Terminal {
   std::unique_ptr<KeySource> MakeKeySource() override {
     return std::make_unique<ByteKeys>(stream_, kind_, shape_);
   }
+  std::unique_ptr<LineStream> UseLines() override {
+    lines_ = true;
+    return std::make_unique<PosixLines>(stream_);
+  }
 
  private:
   bool input_tty_;
@@ -202,6 +250,8 @@ class PosixTerminal final : public Terminal {
   PosixCursorShape shape_;
   ByteTerminalKind kind_;
   std::optional<TerminalRefusal> refusal_;
+  bool shows_screens_ = true;
+  bool lines_ = false;  // plain lines: where no screen can be drawn, or asked for
   bool started_ = false;
 };
 

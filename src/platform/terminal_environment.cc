@@ -68,14 +68,8 @@ TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
     choice.Glyphs = CharsetOfLocale(lc_all, lc_ctype, lang);
   }
   if (!output_is_terminal) return choice;
-  if (!Empty(term) && std::string_view(term) == "dumb") {
-    choice.Refusal =
-        TerminalRefusal{ExitFailed, "zelkora: TERM=dumb: this terminal cannot show the screens"};
-  } else if (Empty(term) && !charset_set) {
-    choice.Refusal = TerminalRefusal{
-        ExitFailed, std::string("zelkora: TERM is ") + (term == nullptr ? "not set" : "empty") +
-                        ": the screens cannot be shown (or set ZELKORA_CHARSET)"};
-  }
+  // A BBS that starts the program with a bare environment sets ZELKORA_CHARSET.
+  choice.Lines = Empty(term) ? !charset_set : std::string_view(term) == "dumb";
   return choice;
 }
 

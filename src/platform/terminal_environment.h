@@ -22,12 +22,14 @@ Charset CharsetOfLocale(const char* lc_all, const char* lc_ctype, const char* la
 // ESCDELAY: decimal milliseconds, 0 to 10000; anything else is the default.
 int EscapeWaitOf(const char* escdelay);
 
-// What the variables decide before the run starts: the charset, or a refusal. TERM counts
-// only when standard output is a terminal: dumb is refused, and so is an unset or empty
-// TERM unless ZELKORA_CHARSET is set. A bad ZELKORA_CHARSET is refused with status 2.
+// What the variables decide before the run starts: the charset, or a refusal, and whether
+// the terminal can show the screens at all. TERM counts only when standard output is a
+// terminal: dumb, and an unset or empty TERM unless ZELKORA_CHARSET is set, get the plain
+// lines instead. A bad ZELKORA_CHARSET is refused with status 2.
 struct TerminalChoice {
   Charset Glyphs = Charset::Utf8;
   std::optional<TerminalRefusal> Refusal;
+  bool Lines = false;
 };
 TerminalChoice ChooseTerminal(bool output_is_terminal, const char* term,
                               const char* zelkora_charset, const char* lc_all, const char* lc_ctype,

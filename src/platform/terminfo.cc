@@ -23,6 +23,7 @@ TerminalAbilities TerminfoAbilities(const char* term) {
   abilities.BackColourErase = tigetflag("bce") > 0;
   abilities.EraseCharacters = present("ech");
   abilities.CursorStyle = present("Ss");
+  abilities.CursorAddressing = present("cup");
   abilities.Described = true;
   // -1 for an entry without colours (vt100), -2 for none given at all.
   abilities.Monochrome = tigetnum("colors") < 8;

@@ -1,5 +1,6 @@
 // The few terminal facts the program takes from terminfo (ncurses' tinfo): bce, whether
-// ech exists, whether Ss (DECSCUSR) exists and whether the terminal has at least 8 colours.
+// ech exists, whether Ss (DECSCUSR) exists, whether the terminal has at least 8 colours and
+// whether it can place the cursor at all (cup).
 // Everything else stays the built-in ANSI set: the entries' exact colour counts and end
 // sequences would lose the bright colours and leave a steady block cursor behind. POSIX
 // only.

@@ -18,11 +18,13 @@
 #include "cells/key_records.h"
 #include "cells/mode_bytes.h"
 #include "cells/text_screen.h"
+#include "cells/utf16.h"
 #include "console/byte_display.h"
 #include "console/byte_keys.h"
 #include "console/byte_stream.h"
 #include "console/cell_display.h"
 #include "console/key_source.h"
+#include "console/line_stream.h"
 #include "console/terminal.h"
 #include "platform/backends.h"
 #include "platform/windows_save_wait.h"
@@ -46,6 +48,8 @@ constexpr unsigned long SaveWaitMs = 4500;
 // Set by the control handler, which runs on a thread of its own.
 volatile LONG break_flag = 0;
 HANDLE wake_event = nullptr;
+// The console input of a run in plain lines, once it is cooked.
+HANDLE volatile lines_input = nullptr;
 
 BOOL WINAPI OnControl(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) {
@@ -55,6 +59,20 @@ BOOL WINAPI OnControl(DWORD type) {
   }
   InterlockedExchange(&break_flag, 1);
   if (wake_event != nullptr) SetEvent(wake_event);
+  // A cooked read may go on waiting for its Enter after the break (Wine's does): an Enter
+  // ends it, and the break, taken first, drops the line and the input left.
+  if (lines_input != nullptr) {
+    INPUT_RECORD enter[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      enter[i].EventType = KEY_EVENT;
+      enter[i].Event.KeyEvent.bKeyDown = i == 0;
+      enter[i].Event.KeyEvent.wRepeatCount = 1;
+      enter[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+      enter[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    }
+    DWORD written = 0;
+    WriteConsoleInputW(lines_input, enter, 2, &written);
+  }
   return TRUE;
 }
 
@@ -117,8 +135,15 @@ class WindowsTerminal final : public Terminal, public ByteStream {
     SetConsoleCtrlHandler(OnControl, TRUE);
     if (input_console_ && GetConsoleMode(in_, &saved_input_mode_)) {
       input_mode_saved_ = true;
-      // No processed, line or echo input; window events on; quick edit off.
-      SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+      if (lines_) {
+        // The cooked console: its own line editing and echo, Ctrl-C to the handler.
+        SetConsoleMode(in_, saved_input_mode_ | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                ENABLE_PROCESSED_INPUT);
+        lines_input = in_;
+      } else {
+        // No processed, line or echo input; window events on; quick edit off.
+        SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+      }
     }
     if (output_console_) {
       output_mode_saved_ = GetConsoleMode(out_, &saved_output_mode_);
@@ -131,6 +156,7 @@ class WindowsTerminal final : public Terminal, public ByteStream {
   void Restore() override {
     if (!started_) return;
     started_ = false;
+    lines_input = nullptr;
     if (input_mode_saved_) SetConsoleMode(in_, saved_input_mode_);
     if (output_console_) {
       if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
@@ -183,6 +209,11 @@ class WindowsTerminal final : public Terminal, public ByteStream {
   int WriteError() const override { return write_error_; }
 
   ReadResult Read(std::string& out, int timeout_ms) override {
+    return ReadSome(out, timeout_ms, ReadChunk);
+  }
+
+  ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override {
+    const DWORD at_most = static_cast<DWORD>(std::min<std::size_t>(most, ReadChunk));
     if (at_end_) return ReadResult::Ended;
     const ULONGLONG deadline = timeout_ms < 0 ? 0 : Now() + static_cast<ULONGLONG>(timeout_ms);
     for (;;) {
@@ -190,9 +221,9 @@ class WindowsTerminal final : public Terminal, public ByteStream {
       DWORD available = 0;
       if (!PeekNamedPipe(in_, nullptr, 0, nullptr, &available, nullptr)) {
         if (GetLastError() == ERROR_BROKEN_PIPE) return End();
-        return ReadBytes(out, ReadChunk);  // a file: reading never waits
+        return ReadBytes(out, at_most);  // a file: reading never waits
       }
-      if (available > 0) return ReadBytes(out, std::min(available, ReadChunk));
+      if (available > 0) return ReadBytes(out, std::min(available, at_most));
       DWORD slice = WaitSlice(timeout_ms, deadline, PipePollMs);
       if (slice == 0) return ReadResult::Idle;
       if (WaitForSingleObject(wake_event, slice) == WAIT_OBJECT_0) {
@@ -258,6 +289,55 @@ class WindowsTerminal final : public Terminal, public ByteStream {
 
   std::unique_ptr<Display> MakeDisplay() override;
   std::unique_ptr<KeySource> MakeKeySource() override;
+  std::unique_ptr<LineStream> UseLines() override;
+
+  // The plain lines on the console: UTF-8 glyphs (CharsetInUse), line ends and the bell.
+  // The console moves to the next row as soon as a row is full, so the line end of a text
+  // that filled its row exactly is already done: sent again, it would leave an empty row.
+  void WriteLines(std::string_view bytes) {
+    const int width = window_.Right - window_.Left + 1;
+    std::string out;
+    for (char byte : bytes) {
+      if (byte == '\n') {
+        const bool wrapped = lines_column_ > 0 && lines_column_ % width == 0;
+        lines_column_ = 0;
+        if (wrapped) continue;
+      } else if (byte == '\r') {
+        lines_column_ = 0;
+      } else if (byte != '\a' && (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+        ++lines_column_;  // a character begins here
+      }
+      out += byte;
+    }
+    const std::u16string text = Utf16FromUtf8(out);
+    DWORD written = 0;
+    WriteConsoleW(out_, reinterpret_cast<const wchar_t*>(text.data()),
+                  static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
+  // A line of the cooked console, as UTF-8, once Enter ended it. Ctrl-Z at the start of a
+  // line is the end of input; a Ctrl-C cuts the read short, and the handler has the break.
+  ReadResult ReadConsoleLine(std::string& out) {
+    if (at_end_) return ReadResult::Ended;
+    if (TakeWake()) return ReadResult::Idle;
+    HANDLE handles[2] = {in_, wake_event};
+    const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      ResetEvent(wake_event);
+      return ReadResult::Idle;
+    }
+    if (woke != WAIT_OBJECT_0) return End();
+    char16_t buffer[ReadChunk];
+    DWORD got = 0;
+    if (!ReadConsoleW(in_, buffer, ReadChunk, &got, nullptr)) {
+      return GetLastError() == ERROR_OPERATION_ABORTED ? ReadResult::Idle : End();
+    }
+    if (got == 0) return ReadResult::Idle;
+    if (buffer[0] == u'\x1A') return End();
+    out += Utf8FromUtf16(std::u16string_view(buffer, got));
+    lines_column_ = 0;  // the console echoed the line and its Enter
+    return ReadResult::Input;
+  }
 
   // The cell painter's changes onto the console (WindowsCells).
   void Paint(const ConsolePaint& paint) {
@@ -364,6 +444,8 @@ class WindowsTerminal final : public Terminal, public ByteStream {
   bool input_console_ = false;
   bool output_console_ = false;
   bool started_ = false;
+  bool lines_ = false;    // plain lines: the cooked console
+  int lines_column_ = 0;  // characters the plain lines wrote since their last line end
   bool at_end_ = false;
   int write_error_ = 0;
   bool wrote_sequences_ = false;  // to redirected output
@@ -418,6 +500,35 @@ std::unique_ptr<Display> WindowsTerminal::MakeDisplay() {
 std::unique_ptr<KeySource> WindowsTerminal::MakeKeySource() {
   if (!input_console_) return std::make_unique<ByteKeys>(*this, kind_, shape_);
   return std::make_unique<WindowsKeys>(*this);
+}
+
+// The plain lines: the console's own text and cooked lines, or the redirected bytes.
+class WindowsLines final : public LineStream {
+ public:
+  WindowsLines(WindowsTerminal& terminal, bool console_in, bool console_out)
+      : terminal_(terminal), console_in_(console_in), console_out_(console_out) {}
+
+  void Write(std::string_view text) override {
+    if (console_out_) {
+      terminal_.WriteLines(text);
+    } else {
+      terminal_.Write(text);
+    }
+  }
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    return console_in_ ? terminal_.ReadConsoleLine(out) : terminal_.Read(out, timeout_ms);
+  }
+  void DiscardInput() override { terminal_.DiscardInput(); }
+
+ private:
+  WindowsTerminal& terminal_;
+  bool console_in_;
+  bool console_out_;
+};
+
+std::unique_ptr<LineStream> WindowsTerminal::UseLines() {
+  lines_ = true;
+  return std::make_unique<WindowsLines>(*this, input_console_, output_console_);
 }
 
 }  // namespace

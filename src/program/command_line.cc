@@ -167,14 +167,28 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
   // Their values may hold blanks: each word is taken as the system split it.
   if (NamesSettingsOption(words, prefixes)) return ReadScriptOptions(words, prefixes);
   std::vector<std::string_view> given;
-  for (const std::string& word : words) {
-    if (!IsBlanks(word)) given.push_back(WithoutBlanks(word));
+  std::size_t first = words.size();  // the first word that is not blanks
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (IsBlanks(words[i])) continue;
+    if (given.empty()) first = i;
+    given.push_back(WithoutBlanks(words[i]));
   }
   // A mistyped option would otherwise become a hub directory.
   if (given.empty() || !IsOption(given.front(), prefixes)) return {};
   const std::string_view name = given.front();
   const OptionSpec* option = FindOption(name, prefixes);
   if (option == nullptr) return Refused("unknown option '" + std::string(name) + "'");
+  if (option->LeadsTail) {
+    // Nor after it: a mistyped option is no hub directory either.
+    if (given.size() > 1 && IsOption(given[1], prefixes)) {
+      return Refused("unexpected '" + std::string(given[1]) + "' after '" + std::string(name) +
+                     "'");
+    }
+    CommandRequest run;
+    run.Plain = true;
+    run.TailStart = first + 1;
+    return run;
+  }
   if (given.size() > 1) {
     return Refused("unexpected '" + std::string(given[1]) + "' after '" + std::string(name) + "'");
   }
@@ -182,7 +196,11 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
 }
 
 std::string UsageText(OptionPrefixes prefixes) {
-  std::string usage = "usage: zelkora [HUB-DIRECTORY]\n       zelkora";
+  std::string usage = "usage: zelkora";
+  for (const OptionSpec& option : OptionTable) {
+    if (option.LeadsTail) usage += " [" + std::string(option.Names.back().Text) + "]";
+  }
+  usage += " [HUB-DIRECTORY]\n       zelkora";
   const char* between = " ";
   for (const OptionSpec& option : OptionTable) {
     if (!option.ForScripts) continue;

@@ -4,6 +4,7 @@
 #ifndef ZELKORA_PROGRAM_COMMAND_LINE_H_
 #define ZELKORA_PROGRAM_COMMAND_LINE_H_
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ struct OptionSpec {
   // the words options, so that a script's words never become a hub directory.
   bool ForScripts;
   std::string_view Does;  // what the usage says it does
+  // Stands first, before the command tail: the words after it are the run's.
+  bool LeadsTail = false;
 };
 
 inline constexpr OptionSpelling ShowNames[] = {{"--show"}};
@@ -56,6 +59,7 @@ inline constexpr OptionSpelling SetNames[] = {{"--set"}};
 inline constexpr OptionSpelling HelpNames[] = {{"/?"}, {"/h", true}, {"/help", true},
                                                {"-h"}, {"-?"},       {"--help"}};
 inline constexpr OptionSpelling VersionNames[] = {{"/version", true}, {"--version"}};
+inline constexpr OptionSpelling PlainNames[] = {{"--plain"}};
 
 // The script options first, then the others; the usage lists them in this order.
 // clang-format off
@@ -69,6 +73,8 @@ inline constexpr OptionSpec OptionTable[] = {
      "set a setting as the screens would, and save (no screens)"},
     {HelpNames,    CommandAction::Help,    false,    false,   true,  false, "show this text"},
     {VersionNames, CommandAction::Version, false,    false,   true,  false, "show the version"},
+    {PlainNames,   CommandAction::Run,     false,    false,   false, false,
+     "show plain lines, for screen readers", true},
 };
 // clang-format on
 
@@ -76,6 +82,9 @@ struct CommandRequest {
   CommandAction Action = CommandAction::Run;
   std::vector<std::string> Assignments;  // Set: each NAME=VALUE, in order
   std::string Error;                     // Refused: what was wrong, for the line before the usage
+  // Run: shown as plain lines (--plain), and the first word of the command tail.
+  bool Plain = false;
+  std::size_t TailStart = 0;
 };
 
 // The one rule for every option: a word is an option when it is one with the blanks around

@@ -1,8 +1,7 @@
 #include "program/run_setup.h"
 
-#include "cells/colours.h"
-#include "console/console.h"
-#include "console/program_end.h"
+#include "cells/failure.h"
+#include "screens/cell_presentation.h"
 #include "screens/completion_screen.h"
 #include "screens/door_selection_screen.h"
 #include "screens/instruction_screen.h"
@@ -18,8 +17,8 @@ namespace {
 
 // Forward only: nothing here returns to an earlier screen, and the file is written once,
 // after the last question.
-[[noreturn]] void RunSequence(std::string_view command_line, Console& console, FileSystem& files,
-                              Process& process, const Coordinator& coordinator) {
+[[noreturn]] void RunSequence(std::string_view command_line, Presentation& presentation,
+                              FileSystem& files, Process& process, const Coordinator& coordinator) {
   SetupState state;
   state.CommandTail = MakeCommandTail(command_line);
   state.HubMode = HubModeFor(state.CommandTail);
@@ -31,42 +30,46 @@ namespace {
 
   LoadSettings(state, files, process);
   InitSelectionMarks(state);
-  InstructionScreen(console, coordinator);
+  InstructionScreen(presentation, coordinator);
 
-  SettingsFrame(state, console);
+  presentation.ShowSettingsFrame(state);
   if (state.HubMode) {
     state.SettingsLines[NetworkIdLine] = HubNetworkId;
   } else {
-    PromptCycle(state, console, NodeIdPrompt);
+    PromptCycle(state, presentation, NodeIdQuestion);
   }
   state.SettingsLines[RoleLine] = RoleFor(state.HubMode);
-  PromptCycle(state, console, InboundDirPrompt);
-  PromptCycle(state, console, OutboundDirPrompt);
-  PromptCycle(state, console, LogDirPrompt);
+  PromptCycle(state, presentation, InboundDirQuestion);
+  PromptCycle(state, presentation, OutboundDirQuestion);
+  PromptCycle(state, presentation, LogDirQuestion);
   state.SettingsLines[HubDirectoryLine] = HubDirectory(state.CommandTail, state.HubMode);
 
   // Finishing with no door selected brings the screen straight back.
   do {
-    DoorSelectionScreen(state, console);
+    DoorSelectionScreen(state, presentation);
   } while (!AnyDoorSelected(state));
 
   SaveSettings(state, files, process);
-  CompletionScreen(console);
-  console.Screen.SetColours(LightGrey, Black);
-  console.Screen.ClearScreen();
-  EndProgram(console);
+  presentation.ShowCompletion();
+  presentation.Finish();
 }
 
 }  // namespace
 
-void RunSetup(std::string_view command_line, Console& console, FileSystem& files, Process& process,
-              const Coordinator& coordinator) {
+void RunSetup(std::string_view command_line, Presentation& presentation, FileSystem& files,
+              Process& process, const Coordinator& coordinator) {
   try {
-    RunSequence(command_line, console, files, process, coordinator);
+    RunSequence(command_line, presentation, files, process, coordinator);
   } catch (...) {
     // A failure or memory running out is reported; the run's own ends go on to main.
-    ReportFailure(console, CaughtFailure());
+    presentation.Report(CaughtFailure());
   }
+}
+
+void RunSetup(std::string_view command_line, Console& console, FileSystem& files, Process& process,
+              const Coordinator& coordinator) {
+  CellPresentation cells(console);
+  RunSetup(command_line, cells, files, process, coordinator);
 }
 
 }  // namespace zelkora

@@ -14,8 +14,13 @@ namespace zelkora {
 class Console;
 class FileSystem;
 class Process;
+class Presentation;
 
 // The coordinator is the one the instruction screen names (the build's unless given).
+[[noreturn]] void RunSetup(std::string_view command_line, Presentation& presentation,
+                           FileSystem& files, Process& process,
+                           const Coordinator& coordinator = BuiltCoordinator);
+// The same run on the screens.
 [[noreturn]] void RunSetup(std::string_view command_line, Console& console, FileSystem& files,
                            Process& process, const Coordinator& coordinator = BuiltCoordinator);
 

@@ -1,7 +1,7 @@
 #include "screens/completion_screen.h"
 
 #include "cells/colours.h"
-#include "console/console.h"
+#include "screens/cell_presentation.h"
 
 namespace zelkora {
 
@@ -50,9 +50,7 @@ constexpr PlacedText CompletionTable[] = {
 const std::span<const PlacedText> CompletionTexts = CompletionTable;
 
 void CompletionScreen(Console& console) {
-  console.Screen.ClearScreen();
-  for (const PlacedText& text : CompletionTexts) DrawText(console.Screen, text);
-  console.WaitForKey();
+  CellPresentation(console).ShowCompletion();
 }
 
 }  // namespace zelkora

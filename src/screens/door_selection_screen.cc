@@ -1,9 +1,7 @@
 #include "screens/door_selection_screen.h"
 
 #include "cells/colours.h"
-#include "console/console.h"
-#include "console/line_input.h"
-#include "console/program_end.h"
+#include "screens/cell_presentation.h"
 #include "screens/door_catalogue.h"
 #include "settings/answer_rules.h"
 #include "settings/setup_state.h"
@@ -45,50 +43,32 @@ constexpr PlacedText DoorScreenTable[] = {
 };
 static_assert(DoorScreenTable[4].Text.size() == WipedColumns);
 
-// A door's mark, to read (const state) or to set.
-template <typename State>
-auto& MarkOf(State& state, const CatalogueDoor& door) {
+std::string& MarkOf(SetupState& state, const CatalogueDoor& door) {
   return state.SelectionMarks[door.Number - 1];
 }
 
-void DrawDoors(const SetupState& state, TextScreen& screen) {
-  for (const CatalogueDoor& door : DoorCatalogue) {
-    if (!DoorOffered(door, state.HubMode)) continue;
-    screen.SetColours(LightCyan, Black);
-    screen.MoveCursor(door.Row, door.Column);
-    screen.Print(door.MenuText);
-    screen.SetColours(Yellow, Black);
-    screen.PrintLine(MarkOf(state, door));
+// One detail question, asked again while the answer is refused.
+std::string AskDetail(Presentation& presentation, std::string_view question) {
+  for (;;) {
+    std::string answer = UpperCase(presentation.AskDoorDetail(question));
+    if (!DetailRefused(answer)) return answer;
+    presentation.RefuseAnswer(answer);
+    presentation.EndDoorDetail();
   }
 }
 
-void ToggleDoor(SetupState& state, Console& console, const CatalogueDoor& door) {
+void ToggleDoor(SetupState& state, Presentation& presentation, const CatalogueDoor& door) {
   std::string& line = state.SettingsLines[door.SettingsLine()];
   if (!line.empty()) {
     line.clear();
     MarkOf(state, door) = std::string(RemovedMark);
-    return;
+  } else {
+    const DoorDetails details = AskDoorDetails(presentation);
+    line = DoorLine(door, details.CfgFileName, details.DoorDirectory);
+    MarkOf(state, door) = std::string(SelectionGlyph);
+    presentation.EndDoorDetail();
   }
-  const DoorDetails details = AskDoorDetails(console);
-  line = DoorLine(door, details.CfgFileName, details.DoorDirectory);
-  MarkOf(state, door) = std::string(SelectionGlyph);
-  ClearDetailsRow(console.Screen);
-}
-
-// One detail question on DetailsRow, asked again on a cleared row while the answer is refused.
-std::string AskDetail(Console& console, std::string_view question,
-                      bool (*refused)(std::string_view)) {
-  TextScreen& screen = console.Screen;
-  for (;;) {
-    screen.SetColours(LightCyan, Black);
-    screen.MoveCursor(DetailsRow, 1);
-    screen.Print(question);
-    screen.SetColours(BrightWhite, Black);
-    std::string answer = UpperCase(LineInput(console));
-    if (!refused(answer)) return answer;
-    screen.Beep();
-    ClearDetailsRow(screen);
-  }
+  presentation.DoorToggled(state, door);
 }
 
 }  // namespace
@@ -102,23 +82,22 @@ void InitSelectionMarks(SetupState& state) {
   }
 }
 
-void DoorSelectionScreen(SetupState& state, Console& console) {
-  TextScreen& screen = console.Screen;
-  screen.ClearScreen();
+void DoorSelectionScreen(SetupState& state, Presentation& presentation) {
+  presentation.OpenDoorScreen(state);
   for (;;) {
-    DrawText(screen, DoorScreenTexts.front());
-    DrawDoors(state, screen);
-    for (const PlacedText& text : DoorScreenTexts.subspan(1)) DrawText(screen, text);
-    screen.SetColours(BrightWhite, Black);
-    const std::string answer = UpperCase(LineInput(console));
+    const std::string answer = UpperCase(presentation.AskDoor(state));
     if (answer == FinishAnswer) return;
-    if (answer == AbortAnswer) {
-      screen.ClearScreen();
-      EndProgram(console);
-    }
+    if (answer == AbortAnswer) presentation.Abandon();
     const CatalogueDoor* door = FindDoor(answer);
-    if (door != nullptr && DoorOffered(*door, state.HubMode)) ToggleDoor(state, console, *door);
+    if (door != nullptr && DoorOffered(*door, state.HubMode)) {
+      ToggleDoor(state, presentation, *door);
+    }
   }
+}
+
+void DoorSelectionScreen(SetupState& state, Console& console) {
+  CellPresentation cells(console);
+  DoorSelectionScreen(state, cells);
 }
 
 bool DetailRefused(std::string_view answer) {
@@ -129,10 +108,15 @@ DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view dir
   return DoorDetails{std::string(cfg_file_answer), DirectoryText(directory_answer)};
 }
 
+DoorDetails AskDoorDetails(Presentation& presentation) {
+  const std::string cfg_file = AskDetail(presentation, CfgFileQuestion);
+  presentation.EndDoorDetail();
+  return StoredDetails(cfg_file, AskDetail(presentation, DoorDirectoryQuestion));
+}
+
 DoorDetails AskDoorDetails(Console& console) {
-  const std::string cfg_file = AskDetail(console, CfgFileQuestion, DetailRefused);
-  ClearDetailsRow(console.Screen);
-  return StoredDetails(cfg_file, AskDetail(console, DoorDirectoryQuestion, DetailRefused));
+  CellPresentation cells(console);
+  return AskDoorDetails(cells);
 }
 
 void ClearDetailsRow(TextScreen& screen) {

@@ -14,6 +14,7 @@
 namespace zelkora {
 
 class Console;
+class Presentation;
 struct SetupState;
 
 constexpr std::string_view SelectionGlyph = "\xFB";  // code page 437 square root
@@ -41,12 +42,14 @@ DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view dir
 void InitSelectionMarks(SetupState& state);
 // Clears the screen once, then draws and reads answers until "X" (returns) or "@" (clears
 // the screen and ends the program).
+void DoorSelectionScreen(SetupState& state, Presentation& presentation);
 void DoorSelectionScreen(SetupState& state, Console& console);
 // The row where a door's details are asked.
 constexpr int DetailsRow = 23;
 
 // Asks both details on DetailsRow; an answer that would not read back from VELTRANE.INI is
 // refused with one beep and the same question is asked again.
+DoorDetails AskDoorDetails(Presentation& presentation);
 DoorDetails AskDoorDetails(Console& console);
 // Blanks the WipedColumns of DetailsRow, in the colours in force.
 void ClearDetailsRow(TextScreen& screen);

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "cells/colours.h"
-#include "console/console.h"
-#include "console/line_input.h"
-#include "console/program_end.h"
+#include "screens/cell_presentation.h"
 #include "settings/answer_rules.h"
 
 namespace zelkora {
@@ -14,8 +12,6 @@ const Coordinator BuiltCoordinator = {.Name = ZELKORA_COORDINATOR_NAME,
                                       .Email = ZELKORA_COORDINATOR_EMAIL};
 
 namespace {
-
-constexpr int CoordinatorRow = 7;
 
 constexpr PlacedText InstructionTable[] = {
     {.Row = 1,
@@ -42,7 +38,7 @@ constexpr PlacedText InstructionTable[] = {
      .Text = "the rest of THIS program, please ensure that the following items are completed!",
      .EndLine = true},
     // The coordinator's texts follow in the same colours, and a long line goes on in row 8.
-    {.Row = CoordinatorRow,
+    {.Row = InstructionCoordinatorRow,
      .Col = 1,
      .Fg = LightCyan,
      .Bg = Black,
@@ -101,25 +97,15 @@ constexpr PlacedText InstructionTable[] = {
 
 const std::span<const PlacedText> InstructionTexts = InstructionTable;
 
-void InstructionScreen(Console& console, const Coordinator& coordinator) {
-  TextScreen& screen = console.Screen;
-  screen.ClearScreen();
-  screen.SetColours(BrightWhite, Blue);
-  screen.MoveCursor(1, 1);
-  screen.PrintLine(Blanks(ScreenColumns));
-  for (const PlacedText& text : InstructionTexts) {
-    DrawText(screen, text);
-    if (text.Row == CoordinatorRow) {
-      screen.Print(coordinator.Name);
-      screen.Print(" (");
-      screen.Print(coordinator.Email);
-      screen.PrintLine(").");
-    }
-  }
-  const std::string answer = UpperCase(LineInput(console));
+void InstructionScreen(Presentation& presentation, const Coordinator& coordinator) {
+  const std::string answer = UpperCase(presentation.AskToGoOn(coordinator));
   if (answer == "Y" || answer.empty()) return;
-  screen.ClearScreen();
-  EndProgram(console);
+  presentation.Abandon();
+}
+
+void InstructionScreen(Console& console, const Coordinator& coordinator) {
+  CellPresentation cells(console);
+  InstructionScreen(cells, coordinator);
 }
 
 }  // namespace zelkora

@@ -11,6 +11,7 @@
 namespace zelkora {
 
 class Console;
+class Presentation;
 
 // Who hands out network IDs: the two texts that complete instruction item 1.
 struct Coordinator {
@@ -24,9 +25,12 @@ extern const Coordinator BuiltCoordinator;
 // The title, rows 3 to 18 and the question, in drawing order, after the blue bar of row 1.
 // Row 7 holds item 1 up to the coordinator, whose texts the screen prints behind it.
 extern const std::span<const PlacedText> InstructionTexts;
+constexpr int InstructionCoordinatorRow = 7;
 
-// Draws the screen and asks the question; returns on "Y" or an empty answer (upper-cased
-// first), otherwise clears the screen in the colours in force and ends the program.
+// Shows the screen and asks the question; returns on "Y" or an empty answer (upper-cased
+// first), otherwise abandons the run.
+void InstructionScreen(Presentation& presentation, const Coordinator& coordinator);
+// The same on the screens.
 void InstructionScreen(Console& console, const Coordinator& coordinator = BuiltCoordinator);
 
 }  // namespace zelkora

@@ -4,8 +4,7 @@
 
 #include "cells/colours.h"
 #include "console/console.h"
-#include "console/line_input.h"
-#include "console/program_end.h"
+#include "screens/cell_presentation.h"
 #include "settings/answer_rules.h"
 #include "settings/setup_state.h"
 
@@ -27,38 +26,34 @@ constexpr PlacedText HintTable[] = {
 };
 
 // The order of the tests is fixed: upper-case, empty, "@", the refusal, then the store.
-PromptOutcome PromptPass(SetupState& state, Console& console, const PromptQuestion& question) {
-  TextScreen& screen = console.Screen;
+PromptOutcome PromptPass(SetupState& state, Presentation& presentation,
+                         const PromptQuestion& question) {
   std::string& line = state.SettingsLines[question.Line];
-
-  screen.SetColours(LightGreen, Black);
-  screen.MoveCursor(3, 1);
-  screen.Print(ExistingEntryLabel);
-  screen.SetColours(BrightWhite, Black);
-  screen.PrintLine(line);
-  screen.SetColours(LightCyan, Black);
-  screen.MoveCursor(5, 1);
-  if (question.Directory) {
-    screen.PrintLine(question.FirstRow);
-    screen.Print(question.SecondRow);
-  } else {
-    screen.Print(question.FirstRow);
-  }
-  screen.SetColours(BrightWhite, Black);
-
-  const std::string answer = UpperCase(LineInput(console));
+  const std::string answer = UpperCase(presentation.AskSetting(question, line));
   if (answer.empty()) return PromptOutcome::Kept;
-  if (answer == AbortAnswer) {
-    screen.ClearScreen();
-    EndProgram(console);
-  }
+  if (answer == AbortAnswer) presentation.Abandon();
   std::optional<std::string> stored = StoredAnswer(question, answer);
   if (!stored) {
-    screen.Beep();
+    presentation.RefuseAnswer(answer);
     return PromptOutcome::Refused;
   }
   line = std::move(*stored);
   return PromptOutcome::Stored;
+}
+
+PromptOutcome CellPass(SetupState& state, Console& console, const PromptQuestion& question) {
+  CellPresentation cells(console);
+  return PromptPass(state, cells, question);
+}
+
+// Every pass ends with EndSettingPass, an accepted one too, so each starts afresh.
+template <typename Pass>
+void Cycle(SetupState& state, Presentation& presentation, int line, Pass pass) {
+  for (;;) {
+    const PromptOutcome outcome = pass();
+    presentation.EndSettingPass();
+    if (outcome != PromptOutcome::Refused && !state.SettingsLines[line].empty()) return;
+  }
 }
 
 }  // namespace
@@ -96,17 +91,17 @@ void HintRows(Console& console) {
 }
 
 PromptOutcome SettingsPrompt::operator()(SetupState& state, Console& console) const {
-  return PromptPass(state, console, *Question);
+  return CellPass(state, console, *Question);
 }
 
 void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt) {
-  for (;;) {
-    const PromptOutcome outcome = prompt(state, console);
-    ClearPromptArea(console.Screen);
-    if (outcome != PromptOutcome::Refused && !state.SettingsLines[prompt.Question->Line].empty()) {
-      return;
-    }
-  }
+  CellPresentation cells(console);
+  Cycle(state, cells, prompt.Question->Line, [&] { return prompt(state, console); });
+}
+
+void PromptCycle(SetupState& state, Presentation& presentation, const PromptQuestion& question) {
+  Cycle(state, presentation, question.Line,
+        [&] { return PromptPass(state, presentation, question); });
 }
 
 }  // namespace zelkora

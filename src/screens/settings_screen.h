@@ -17,6 +17,7 @@
 namespace zelkora {
 
 class Console;
+class Presentation;
 struct SetupState;
 
 constexpr std::string_view SettingsTitle = "CREATE or CHANGE the VELTRANE.INI FILE  ";
@@ -82,6 +83,8 @@ inline constexpr SettingsPrompt LogDirPrompt{&LogDirQuestion};
 // Runs the prompt and then ClearPromptArea, again while its line is empty or the answer was
 // refused.
 void PromptCycle(SetupState& state, Console& console, SettingsPrompt prompt);
+// The same cycle through any presentation: the question's pass, then EndSettingPass.
+void PromptCycle(SetupState& state, Presentation& presentation, const PromptQuestion& question);
 
 }  // namespace zelkora
 

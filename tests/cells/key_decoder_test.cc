@@ -259,15 +259,15 @@ struct Answered {
 };
 
 // Feeds the bytes with the shape awaited, each byte alone and the timer run out after each
-// (answers are never cut by it), and returns the keys and the answers.
+// (answers are never cut by it), and after the last, and returns the keys and the answers.
 Answered DecodeAnswers(const std::string& bytes, bool awaited = true) {
   KeyDecoder decoder;
   if (awaited) decoder.AwaitAnswers();
   Answered out;
   std::vector<KeyPress> keys;
-  for (char byte : bytes) {
-    decoder.Feed(static_cast<std::uint8_t>(byte));
-    if (!decoder.Pending()) decoder.Expire();
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size()) decoder.Feed(static_cast<std::uint8_t>(bytes[i]));
+    if (!decoder.Pending() || i == bytes.size()) decoder.Expire();
     while (std::optional<KeyPress> key = decoder.Next()) keys.push_back(*key);
     while (std::optional<TerminalAnswer> answer = decoder.NextAnswer())
       out.answers.push_back(*answer);
@@ -297,6 +297,12 @@ TEST(KeyDecoder, TakesTheTerminalsAnswersWholeAmongTheKeys) {
       {"\x1bP1$r4 q\x1b[D", "Left", {NoShape}},
       // After the report, ESC P is Alt-Shift-P.
       {"\x1bP1$r2 q\x1b\\\x1bP1", "NoMeaning Char49", {Shape("2")}},
+      // Awaited, ESC P is an answer only when what follows begins as one does (1$r or
+      // 0$r): otherwise Alt-Shift-P, and the keys after it are keys, not swallowed.
+      {"\x1bPabc\r", "NoMeaning Char97 Char98 Char99 Enter", {}},
+      {"\x1bP1$x", "NoMeaning Char49 Char36 Char120", {}},
+      {"\x1bP0", "NoMeaning Char48", {}},  // and nothing more came
+      {"\x1bP", "NoMeaning", {}},
   };
   for (const Case& c : cases) {
     const Answered got = DecodeAnswers(c.bytes);

@@ -61,6 +61,8 @@ class ClockTerminal : public Terminal, public ByteStream {
   std::unique_ptr<KeySource> MakeKeySource() override {
     return std::make_unique<ByteKeys>(*this, kind_, shape_);
   }
+  long long ClockMs() const override { return now_; }
+  const ByteTerminalKind& Kind() const { return kind_; }
 
  private:
   struct Arrival {
@@ -103,6 +105,43 @@ TEST(Keyboard, AnEscWaitsForTheRestOfItsSequence100MsByDefault) {
     }
     EXPECT_EQ(keys, c.keys) << "gap " << c.gap_ms << " ms, wait "
                             << (c.escdelay ? *c.escdelay : -1);
+  }
+}
+
+// Asks for the cursor shape, and keeps what it was told.
+struct AskingExchange final : CursorShapeExchange {
+  void Answered(const TerminalAnswer& answer) override { Answers.push_back(answer); }
+  std::string_view Question() override { return "?"; }
+  std::vector<TerminalAnswer> Answers;
+};
+
+// ESC P with a report's start is the report only within a second of the question: later,
+// no answer is coming, and it is Alt-Shift-P with the keys after it.
+TEST(Keyboard, EscPIsTheShapesReportOnlyWithinASecondOfTheQuestion) {
+  for (int ms : {999, 1000}) {
+    SCOPED_TRACE(ms);
+    ClockTerminal term;
+    term.At(0, "a");
+    term.At(ms, "\x1bP1$r2 q\x1b\\z");
+    AskingExchange shape;
+    ASSERT_FALSE(shape.Ask().empty());  // with the first frame
+    ByteKeys source(term, term.Kind(), shape);
+    Keyboard keyboard(source);
+    std::vector<KeyPress> keys;
+    while (keyboard.WaitMore(-1)) {
+      while (!keyboard.Empty()) keys.push_back(keyboard.Pop());
+    }
+    if (ms < 1000) {
+      EXPECT_EQ(keys, (std::vector<KeyPress>{Ch('a'), Ch('z')}));
+      ASSERT_EQ(shape.Answers.size(), 1u);
+      EXPECT_EQ(shape.Answers[0].Shape, "2");
+    } else {
+      ASSERT_GE(keys.size(), 5u);
+      EXPECT_EQ(std::vector<KeyPress>(keys.begin(), keys.begin() + 5),
+                (std::vector<KeyPress>{Ch('a'), K(Key::NoMeaning), Ch('1'), Ch('$'), Ch('r')}));
+      EXPECT_EQ(keys.back(), Ch('z'));
+      EXPECT_TRUE(shape.Answers.empty());
+    }
   }
 }
 

@@ -271,6 +271,16 @@ TEST_F(LineInputTest, AKeyThatTypesNothingEndsARefusedPasteAndActs) {
   EXPECT_EQ(Bells(term.Output()), 2) << "the paste's, then the z's";
 }
 
+TEST_F(LineInputTest, ARefusedPasteEndsWithThePasteAndAKeyTypedAfterItIsEntered) {
+  // The paste's rest goes with its refused group; the Z, typed by hand once the paste is
+  // over, is entered.
+  const std::string paste = Pasted300();
+  term.Later(paste).Later("Z").Later("\r");
+  Start(1, 1);
+  EXPECT_EQ(Run(), paste.substr(0, 240) + "Z");
+  EXPECT_EQ(Bells(term.Output()), 1);
+}
+
 TEST_F(LineInputTest, KeysTypedOneByOneAfterARefusedKeyStillType) {
   // One key at a time is a group of one: a Tab refused at 250 stops nothing after it.
   term.Later(std::string(250, 'a')).Later(Tab).Later("b").Later("\r");

@@ -485,14 +485,7 @@ TEST_P(RefusalTest, WritesOneLineAndNoSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, RefusalTest,
-    ::testing::Values(RefusalCase{"TermDumb", {{"TERM", "dumb"}}, {}, 1},
-                      RefusalCase{"TermDumbWithACharset",
-                                  {{"TERM", "dumb"}, {"ZELKORA_CHARSET", "cp437"}},
-                                  {},
-                                  1},
-                      RefusalCase{"TermUnset", {}, {"TERM"}, 1, {}, "zelkora: TERM is not set"},
-                      RefusalCase{"TermEmpty", {{"TERM", ""}}, {}, 1, {}, "zelkora: TERM is empty"},
-                      RefusalCase{"BadCharset", {{"ZELKORA_CHARSET", "latin1"}}, {}, 2},
+    ::testing::Values(RefusalCase{"BadCharset", {{"ZELKORA_CHARSET", "latin1"}}, {}, 2},
                       // The tail is read as typed keys are: it must have code page 437 characters.
                       RefusalCase{"TailWithoutCodePage437",
                                   {},

@@ -59,6 +59,28 @@ TEST_F(TerminalTest, KeysTypedBeforeTheReportDoNotEndTheKeyWait) {
   EXPECT_EQ(PressKeyAtTheKeyWait(), 255);
 }
 
+// Typed before the takeover, the Enter went through the shell's CR-to-LF translation: it
+// still answers the question.
+TEST_F(TerminalTest, AnEnterTypedBeforeTheTakeoverIsAnEnter) {
+  h.Type("y\r");
+  h.Start();
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(NodeIdQuestion).has_value(); }))
+      << h.ScreenDump();
+  h.Type("@\r");
+  EXPECT_EQ(h.WaitForExit(), 0);
+}
+
+// The completion key is the run's last input: what is typed right behind it is the shell's.
+TEST_F(TerminalTest, KeysTypedRightAfterTheCompletionKeyStayForTheShell) {
+  h.Start();
+  Run(std::vector<Step>(FirstRun.begin(), FirstRun.end() - 1));
+  ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(Completed).has_value(); })) << h.ScreenDump();
+  ASSERT_TRUE(h.WaitPolling());
+  h.Type(" ls\r");
+  ASSERT_EQ(h.WaitForExit(), 0);
+  EXPECT_EQ(h.UnreadInput(), 3) << "l, s and Enter";
+}
+
 TEST_F(TerminalTest, CompleteRunLeavesAClearedGreyScreenAndTheTerminalAsFound) {
   h.Start();
   Run(FirstRun);

@@ -57,7 +57,7 @@ TEST(TerminalEnvironment, EscDelayIsDecimalMillisecondsUpTo10000) {
   }
 }
 
-TEST(TerminalEnvironment, TermAndCharsetDecideWhetherTheRunStarts) {
+TEST(TerminalEnvironment, TermAndCharsetDecideWhetherTheRunStartsAndOnWhat) {
   struct Case {
     const char* name;
     bool output_is_terminal;
@@ -66,12 +66,13 @@ TEST(TerminalEnvironment, TermAndCharsetDecideWhetherTheRunStarts) {
     std::optional<int> refused;  // the exit status
     Charset glyphs;
     const char* says = "";  // what the refusal's message holds
+    bool lines = false;     // plain lines in place of the screens
   } cases[] = {
       {"an ordinary terminal", true, "xterm-256color", nullptr, std::nullopt, Charset::Utf8},
-      {"dumb", true, "dumb", nullptr, 1, Charset::Utf8, "TERM=dumb"},
-      {"dumb even with a charset", true, "dumb", "cp437", 1, Charset::Cp437, "TERM=dumb"},
-      {"unset", true, nullptr, nullptr, 1, Charset::Utf8, "TERM is not set"},
-      {"empty", true, "", nullptr, 1, Charset::Utf8, "TERM is empty"},
+      {"dumb", true, "dumb", nullptr, std::nullopt, Charset::Utf8, "", true},
+      {"dumb even with a charset", true, "dumb", "cp437", std::nullopt, Charset::Cp437, "", true},
+      {"unset", true, nullptr, nullptr, std::nullopt, Charset::Utf8, "", true},
+      {"empty", true, "", nullptr, std::nullopt, Charset::Utf8, "", true},
       {"unset with a charset (a BBS)", true, nullptr, "cp437", std::nullopt, Charset::Cp437},
       {"empty with a charset", true, "", "ascii", std::nullopt, Charset::Ascii},
       {"a script's output: TERM plays no part", false, "dumb", nullptr, std::nullopt,
@@ -84,6 +85,7 @@ TEST(TerminalEnvironment, TermAndCharsetDecideWhetherTheRunStarts) {
     TerminalChoice choice =
         ChooseTerminal(c.output_is_terminal, c.term, c.charset, nullptr, nullptr, "C.UTF-8");
     ASSERT_EQ(choice.Refusal.has_value(), c.refused.has_value()) << c.name;
+    EXPECT_EQ(choice.Lines, c.lines) << c.name;
     if (c.refused) {
       EXPECT_EQ(choice.Refusal->Status, *c.refused) << c.name;
       EXPECT_EQ(choice.Refusal->Message.find('\n'), std::string::npos) << c.name;

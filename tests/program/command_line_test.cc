@@ -54,6 +54,31 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
   }
 }
 
+// --plain stands first, and the words after it are the run's command tail.
+TEST(CommandLine, PlainLeadsARunAndTheTailFollowsIt) {
+  struct {
+    std::vector<std::string> words;
+    bool plain;
+    std::size_t tail_start;
+  } cases[] = {
+      {{"--plain"}, true, 1},
+      {{"--plain", "c:\\hub"}, true, 1},
+      {{" ", " --plain", "c:\\my", "hub"}, true, 2},
+      {{"c:\\hub", "--plain"}, false, 0},  // a later word is part of the hub directory
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const CommandRequest request = ReadCommandLine(c.words, OptionPrefixes::Dash);
+    EXPECT_EQ(request.Action, CommandAction::Run);
+    EXPECT_EQ(request.Plain, c.plain);
+    EXPECT_EQ(request.TailStart, c.tail_start);
+  }
+  EXPECT_EQ(ReadCommandLine(std::vector<std::string>{"--plain", "--show"}).Action,
+            CommandAction::Refused);
+  EXPECT_EQ(ReadCommandLine(std::vector<std::string>{"--plain", "--hlep"}).Error,
+            "unexpected '--hlep' after '--plain'");
+}
+
 // Where '/' starts options (Windows) a mistyped one is refused too, never a hub directory;
 // on POSIX such a word is a path.
 TEST(CommandLine, SlashOptionsWhereSlashStartsOptions) {

@@ -2,6 +2,7 @@
 
 #include "console/byte_display.h"
 #include "console/byte_keys.h"
+#include "console/line_stream.h"
 
 namespace zelkora {
 
@@ -16,6 +17,28 @@ std::unique_ptr<Display> ScriptTerminal::MakeDisplay() {
 
 std::unique_ptr<KeySource> ScriptTerminal::MakeKeySource() {
   return std::make_unique<ByteKeys>(*this, kind_, shape_);
+}
+
+namespace {
+
+// The plain lines over the same script and the same kept output.
+class ScriptLines final : public LineStream {
+ public:
+  explicit ScriptLines(ScriptTerminal& terminal) : terminal_(terminal) {}
+  void Write(std::string_view text) override { terminal_.Write(text); }
+  ReadResult Read(std::string& out, int timeout_ms) override {
+    return terminal_.Read(out, timeout_ms);
+  }
+  void DiscardInput() override { terminal_.DiscardInput(); }
+
+ private:
+  ScriptTerminal& terminal_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineStream> ScriptTerminal::UseLines() {
+  return std::make_unique<ScriptLines>(*this);
 }
 
 ScriptTerminal& ScriptTerminal::Later(std::string_view bytes) {
@@ -50,6 +73,10 @@ void ScriptTerminal::Write(std::string_view bytes) {
 }
 
 ReadResult ScriptTerminal::Read(std::string& out, int timeout_ms) {
+  return ReadSome(out, timeout_ms, std::string::npos);
+}
+
+ReadResult ScriptTerminal::ReadSome(std::string& out, int timeout_ms, std::size_t most) {
   if (ready_.empty() && timeout_ms != 0 && !arrivals_.empty() &&
       (timeout_ms < 0 || arrivals_.front().Soon)) {
     Arrival arrival = std::move(arrivals_.front());
@@ -68,8 +95,8 @@ ReadResult ScriptTerminal::Read(std::string& out, int timeout_ms) {
     }
   }
   if (!ready_.empty()) {
-    out += ready_;
-    ready_.clear();
+    out += ready_.substr(0, most);
+    ready_.erase(0, most);
     return ReadResult::Input;
   }
   if (arrivals_.empty()) {

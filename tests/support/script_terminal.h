@@ -61,6 +61,8 @@ class ScriptTerminal : public Terminal, public ByteStream {
   void Write(std::string_view bytes) override;
   void WriteErrorLine(std::string_view line) override { error_output_ += std::string(line) + '\n'; }
   ReadResult Read(std::string& out, int timeout_ms) override;
+  // Read reads through ReadSome, taking everything ready.
+  ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override;
   void DiscardInput() override;
   bool InputIsTerminal() const override { return input_is_terminal_; }
   bool OutputIsTerminal() const override { return kind_.OutputIsTerminal; }
@@ -71,6 +73,8 @@ class ScriptTerminal : public Terminal, public ByteStream {
   void Pause(int milliseconds) override { paused_ms_ += milliseconds; }
   std::unique_ptr<Display> MakeDisplay() override;
   std::unique_ptr<KeySource> MakeKeySource() override;
+  // The plain lines read the same script and write to the same output.
+  std::unique_ptr<LineStream> UseLines() override;
 
  private:
   enum class Event { Bytes, Break, Resize };

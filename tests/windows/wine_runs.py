@@ -82,11 +82,26 @@ EDITING = [
     ("VELTRANE.INI Created/Updated!", ["Space"]),
     ("EXIT=", []),
 ]
+# The plain lines: the terminal's own line editing on Linux, the cooked console under Wine.
+PLAIN = [
+    ("<Y/n>", ["Enter"]),
+    ("Enter Your 3-digit Veltrane ID:", ["lit:12", "BSpace", "lit:23", "Enter"]),
+    ("(Example:  c:\\veltin):", ["lit:c:\\veltin", "Enter"]),
+    ("(Example:  c:\\veltout):", ["lit:c:\\veltout", "Enter"]),
+    ("(Example:  c:\\utility):", ["lit:c:\\utility", "Enter"]),
+    ("Enter an X when you have finished", ["lit:1", "Enter"]),
+    ("Enter the CFG file name:", ["lit:game.cfg", "Enter"]),
+    ("Door directory:", ["lit:c:\\doors\\game", "Enter"]),
+    ("Pebble Pyramid Run \u221a", ["lit:x", "Enter"]),
+    ("Hit Enter to return to system", ["Enter"]),
+    ("EXIT=", []),
+]
 # The hub directory beyond ASCII: é reaches the Linux program as UTF-8 and zelkora.exe as
 # UTF-16, and both store code 130 on line 6.
 SCENARIOS = [("typical run", [], TYPICAL), ("hub run", ["c:\\hub"], HUB),
              ("hub run beyond ASCII", ["c:\\h\u00e9"], HUB),
-             ("Ctrl-C", [], BREAK), ("editing keys", [], EDITING)]
+             ("Ctrl-C", [], BREAK), ("editing keys", [], EDITING),
+             ("plain lines", ["--plain"], PLAIN)]
 if os.environ.get("ONLY"):
     SCENARIOS = [x for x in SCENARIOS if x[0] == os.environ["ONLY"]]
 

@@ -40,8 +40,8 @@ _zelkora() {
       ;;
     *)
       if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--show --check --set --get --set-from --plain
-          --help -h --version' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--show --check --set --get --set-from --dry-run
+          --list-doors --plain --help -h --version' -- "$cur")
       fi
       ;;
   esac

@@ -33,22 +33,34 @@ int Answered(const zelkora::OptionsResult& result) {
   // Windows.
   const zelkora::ScriptOutput written = zelkora::WriteScriptLines(result.Output);
   if (written.Unwritable) {
-    std::fprintf(stderr, "%s\n", zelkora::UnwritableMessage(*written.Unwritable).c_str());
+    const zelkora::UnwritableLine& line = *written.Unwritable;
+    const std::string name =
+        line.Index < result.LineNames.size() ? result.LineNames[line.Index] : std::string();
+    std::fprintf(stderr, "%s\n", zelkora::UnwritableMessage(line, result.Option, name).c_str());
     return zelkora::ExitFailed;  // as a write error: what was asked for could not be shown
   }
   return zelkora::StatusAfterOutput(result.Status, written.Error);
 }
 
-// --show, --check and --set: no terminal, the typed keys' charset all the same.
+// The options for scripts: no terminal; UTF-8 whatever the locale, or the typed keys' code
+// page 437 where ZELKORA_CHARSET asks for it.
 int AnswerSettingsOptions(const zelkora::CommandRequest& request, zelkora::Process& process) {
   const zelkora::TypedCharset typed = zelkora::TypedCharsetWithoutTerminal();
   if (!typed.Glyphs) {
     std::fprintf(stderr, "%s\n", typed.Refusal.c_str());
     return zelkora::ExitUsage;
   }
+  zelkora::OptionsInput input;
+  input.ReadFile = [](const std::string& path) {
+    zelkora::InputFile file;
+    file.Bytes = zelkora::ReadNamedInput(path, file.Error);
+    return file;
+  };
+  input.LinesText = zelkora::ScriptLinesText;
   auto files = zelkora::MakeFileSystem();
-  return Answered(zelkora::RunSettingsOptions(request, zelkora::CommandLineCharset(*typed.Glyphs),
-                                              *files, process));
+  const zelkora::Charset charset =
+      zelkora::ScriptCharset(zelkora::CommandLineCharset(*typed.Glyphs));
+  return Answered(zelkora::RunSettingsOptions(request, charset, *files, process, input));
 }
 
 // ZELKORA_FRONTEND=plain asks for the plain lines, but only of a person at a terminal: an
@@ -77,7 +89,11 @@ int main(int argc, char** argv) {
       return Answered(zelkora::UsageError(request.Error));
     case zelkora::CommandAction::Show:
     case zelkora::CommandAction::Check:
+    case zelkora::CommandAction::Get:
     case zelkora::CommandAction::Set:
+    case zelkora::CommandAction::SetFrom:
+    case zelkora::CommandAction::DryRun:
+    case zelkora::CommandAction::ListDoors:
       return AnswerSettingsOptions(request, *process);
     case zelkora::CommandAction::Run:
       break;

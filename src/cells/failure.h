@@ -27,10 +27,14 @@ enum ErrorNumber : int {
   PathFileAccessError = 75,
 };
 
-// A failure's error number and where it was raised.
+// A failure's error number and where it was raised; for a failure of a file step, also the
+// system's error (an errno value) and the step (the file layer's FileStep), so that a command
+// can say what failed and why. 0 and -1 when there are none.
 struct Failure {
   int Number;
   SourceLocation Where;
+  int SystemError = 0;
+  int Step = -1;
 };
 
 // Raises a failure: throws it, for the driver to report. Only a named number is taken.

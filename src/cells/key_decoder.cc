@@ -215,6 +215,10 @@ bool IsParameterOrIntermediate(std::uint8_t byte) {
 
 }  // namespace
 
+bool CodeCanBeTyped(std::uint8_t code) {
+  return code >= 0x20 || ControlKeys[code].Kind == Key::Char;
+}
+
 KeyPress KeyOfCharacter(char32_t cp) {
   if (cp == Esc) return Plain(Key::Esc);
   if (cp < 0x20) return ControlKeys[cp];

@@ -24,6 +24,10 @@ namespace zelkora {
 // (27 a lone Esc), 127 is Backspace, the rest maps back to code page 437 (NoMeaning where
 // it has no code).
 KeyPress KeyOfCharacter(char32_t cp);
+// Whether some key types the code page 437 code at a prompt: 32 to 255, and the control
+// codes whose Ctrl key types them (Ctrl-A, Ctrl-D, Ctrl-O ...); a tab, for one, is no code
+// typed but blanks.
+bool CodeCanBeTyped(std::uint8_t code);
 
 // One answer of the terminal.
 struct TerminalAnswer {

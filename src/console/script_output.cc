@@ -11,10 +11,12 @@ namespace zelkora {
 PagedLines Cp437Lines(std::string_view lines) {
   PagedLines paged;
   std::size_t line_start = 0;
+  std::size_t index = 0;
   for (std::size_t i = 0; i < lines.size();) {
     if (lines[i] == '\n') {
       paged.Bytes += "\r\n";
       line_start = ++i;
+      ++index;
       continue;
     }
     std::size_t length = 1;
@@ -24,7 +26,7 @@ PagedLines Cp437Lines(std::string_view lines) {
     if (!code && !(cp && *cp < 0x80)) {
       const std::size_t end = lines.find('\n', i);
       return {{},
-              UnwritableLine{std::string(lines.substr(line_start, end - line_start)),
+              UnwritableLine{std::string(lines.substr(line_start, end - line_start)), index,
                              cp.value_or(0xFFFD), 437}};
     }
     paged.Bytes += static_cast<char>(code ? *code : *cp);
@@ -33,14 +35,15 @@ PagedLines Cp437Lines(std::string_view lines) {
   return paged;
 }
 
-std::string UnwritableMessage(const UnwritableLine& line) {
-  const std::string name = line.Line.substr(0, line.Line.find('='));
+std::string UnwritableMessage(const UnwritableLine& line, std::string_view option,
+                              std::string_view name) {
+  if (name.empty()) name = std::string_view(line.Line).substr(0, line.Line.find('='));
   char text[160];
   std::snprintf(text, sizeof text,
                 "holds U+%04X, which the console's code page %u does not have; after chcp 437 "
                 "every setting can be shown",
                 static_cast<unsigned>(line.Character), line.CodePage);
-  return "zelkora: --show: " + name + " " + text;
+  return "zelkora: " + std::string(option) + ": " + std::string(name) + " " + text;
 }
 
 }  // namespace zelkora

@@ -1,6 +1,6 @@
-// A script's lines (--show) onto standard output, in the terms of what reads them there, so
-// that what is shown reads back as typed text does. The backend chosen at build time writes
-// them (WriteScriptLines, platform/backends.h): on POSIX the bytes as they are; on Windows
+// A script's lines (--show, --get, --dry-run) onto standard output, in the terms of what reads them
+// there, so that what is shown reads back as typed text does. The backend chosen at build time
+// writes them (WriteScriptLines, platform/backends.h): on POSIX the bytes as they are; on Windows
 // to a console as Unicode (WriteConsoleW), exact, and redirected in the console's output
 // code page (the OEM code page without a console) with CR LF, which is what cmd's for /f
 // and a saved file give back.
@@ -15,7 +15,8 @@ namespace zelkora {
 
 // A line with a character that the output's code page has no form for.
 struct UnwritableLine {
-  std::string Line;  // without its line end, UTF-8
+  std::string Line;       // without its line end, UTF-8
+  std::size_t Index = 0;  // which line, from 0
   char32_t Character = 0;
   unsigned CodePage = 0;
 };
@@ -35,9 +36,10 @@ struct PagedLines {
 };
 PagedLines Cp437Lines(std::string_view lines);
 
-// "zelkora: --show: NAME holds U+XXXX, ..." for standard error: the setting named by the
-// line's text before its '=', and what to do about it.
-std::string UnwritableMessage(const UnwritableLine& line);
+// "zelkora: --show: NAME holds U+XXXX, ..." for standard error: the option whose output it
+// is, the setting (`name`, or else the line's text before its '='), and what to do about it.
+std::string UnwritableMessage(const UnwritableLine& line, std::string_view option,
+                              std::string_view name = {});
 
 }  // namespace zelkora
 

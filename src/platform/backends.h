@@ -48,9 +48,17 @@ struct TypedCharset {
 };
 TypedCharset TypedCharsetWithoutTerminal();
 
-// A script's lines (--show) onto standard output, in the terms of what reads them there
-// (console/script_output.h). `lines`: UTF-8, each ended by LF.
+// A script's lines (--show, --get) onto standard output, in the terms of what reads them
+// there (console/script_output.h). `lines`: UTF-8, each ended by LF.
 ScriptOutput WriteScriptLines(std::string_view lines);
+
+// The bytes of a file a script names (a pipe too; "-": standard input, to its end), or
+// nothing and the system's reason in `error`.
+std::optional<std::string> ReadNamedInput(const std::string& path, std::string& error);
+// A script's NAME=VALUE lines read back as the options' text: the bytes as they are on
+// POSIX; on Windows UTF-8 as they are (a byte order mark too), otherwise read in the
+// console's output code page (the OEM code page without a console), as --show writes them.
+std::string ScriptLinesText(std::string bytes);
 
 }  // namespace zelkora
 

@@ -212,8 +212,9 @@ class WindowsFileSystem : public FileSystem {
   int ChangeMode(int, unsigned) override { return 0; }
 
   // No lock: the sharing modes already keep a second writer out (a sharing violation,
-  // "Permission denied"), and a reader shares the file with a writer.
-  int Lock(int, int) override { return 0; }
+  // "Permission denied"), and a reader shares the file with a writer. Reported as a file
+  // system without locks, so that no handle is held open where a rename must replace it.
+  int Lock(int, int) override { return EOPNOTSUPP; }
 
   int Sync(int handle) override {
     HANDLE h = Get(handle);
@@ -251,6 +252,15 @@ class WindowsFileSystem : public FileSystem {
       return EACCES;
     }
     return GetLastError() == ERROR_SHARING_VIOLATION ? ETXTBSY : EACCES;
+  }
+
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return EEXIST;
+    return ErrnoOfWindowsError(error);
   }
 
   int Remove(const std::string& path) override {

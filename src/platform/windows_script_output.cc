@@ -2,14 +2,18 @@
 // when redirected, so that cmd's for /f reads back what was shown.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "cells/utf16.h"
+#include "cells/utf8.h"
 #include "console/script_output.h"
 #include "platform/backends.h"
+#include "platform/named_input.h"
 #include "platform/windows_error_codes.h"
 
 namespace zelkora {
@@ -34,7 +38,8 @@ std::string WithCrLf(std::string_view lines) {
 // character it would write as a look-alike or a default character has no form there.
 PagedLines OtherPageLines(std::string_view lines, UINT page) {
   PagedLines paged;
-  for (std::size_t start = 0; start < lines.size();) {
+  std::size_t index = 0;
+  for (std::size_t start = 0; start < lines.size(); ++index) {
     const std::size_t end = std::min(lines.find('\n', start), lines.size());
     const std::string_view line = lines.substr(start, end - start);
     const std::u16string wide = Utf16FromUtf8(line);
@@ -49,7 +54,7 @@ PagedLines OtherPageLines(std::string_view lines, UINT page) {
       if (made <= 0 || defaulted) {
         char32_t cp = wide[i];
         if (units == 2) cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-        return {{}, UnwritableLine{std::string(line), cp, page}};
+        return {{}, UnwritableLine{std::string(line), index, cp, page}};
       }
       paged.Bytes.append(bytes, static_cast<std::size_t>(made));
       i += units;
@@ -107,6 +112,36 @@ ScriptOutput WriteScriptLines(std::string_view lines) {
   ScriptOutput result;
   WriteAll(out, paged.Bytes, result.Error);
   return result;
+}
+
+}  // namespace zelkora
+
+namespace zelkora {
+
+std::optional<std::string> ReadNamedInput(const std::string& path, std::string& error) {
+  if (path == "-") {
+    _setmode(_fileno(stdin), _O_BINARY);
+    return ReadToEnd(stdin, error);
+  }
+  const std::u16string wide = Utf16FromUtf8(path);
+  return ReadToEnd(_wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb"), error);
+}
+
+std::string ScriptLinesText(std::string bytes) {
+  bool utf8 = true;
+  for (std::size_t i = 0, length = 1; i < bytes.size() && utf8; i += length) {
+    utf8 = DecodeUtf8(bytes, i, length).has_value();
+  }
+  if (utf8) return bytes;
+  UINT page = GetConsoleOutputCP();
+  if (page == 0) page = GetOEMCP();
+  const int size =
+      MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (size <= 0) return bytes;  // read as it is: its first byte that is not UTF-8 is refused
+  std::u16string wide(static_cast<std::size_t>(size), u'\0');
+  MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()),
+                      reinterpret_cast<wchar_t*>(wide.data()), size);
+  return Utf8FromUtf16(wide);
 }
 
 }  // namespace zelkora

@@ -1,6 +1,7 @@
 #include "program/command_line.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "settings/settings_lines.h"
 
@@ -36,6 +37,26 @@ const OptionSpec* FindOption(std::string_view word, OptionPrefixes prefixes) {
   return nullptr;
 }
 
+// A word as an option: "--set" alone, or "--set=VALUE" with its value in the word.
+struct OptionWord {
+  const OptionSpec* Option = nullptr;
+  std::string Name;                  // the spelling as typed
+  std::optional<std::string> Value;  // after the '=' of "--option=VALUE"
+};
+
+OptionWord ReadOptionWord(std::string_view word, OptionPrefixes prefixes) {
+  const std::string_view bare = WithoutBlanks(word);
+  if (const OptionSpec* option = FindOption(bare, prefixes)) return {option, std::string(bare), {}};
+  const std::size_t equals = bare.find('=');
+  if (!bare.starts_with("--") || equals == std::string_view::npos) return {};
+  const std::string_view name = bare.substr(0, equals);
+  const OptionSpec* option = FindOption(name, prefixes);
+  if (option == nullptr) return {};
+  // The value as it stands after the '=', blanks too: only the blanks before the option go.
+  const std::size_t start = word.find_first_not_of(' ');
+  return {option, std::string(name), std::string(word.substr(start + equals + 1))};
+}
+
 // A word that starts options: one with an option's prefix, or an option.
 bool IsOption(std::string_view bare, OptionPrefixes prefixes) {
   return bare.starts_with('-') ||
@@ -43,57 +64,81 @@ bool IsOption(std::string_view bare, OptionPrefixes prefixes) {
          FindOption(bare, prefixes) != nullptr;
 }
 
-// "--set NAME=VALUE" as messages and the usage write an option.
+// "--set NAME=VALUE" or "--check [FILE]" as messages and the usage write an option.
 std::string UsageForm(const OptionSpec& option, std::string_view name) {
   std::string form(name);
-  if (option.TakesAssignment) form += " NAME=VALUE";
+  if (option.Takes == OptionValue::None) return form;
+  const bool optional = option.Takes == OptionValue::Optional;
+  form.append(optional ? " [" : " ").append(option.ValueName).append(optional ? "]" : "");
   return form;
 }
 std::string UsageForm(const OptionSpec& option) {
   return UsageForm(option, option.Names.back().Text);
 }
 
-// What a refused option for scripts is told: which options go alone and which repeat.
+// What a refused option for scripts is told: which options go alone and which go together.
 std::string ScriptRule() {
   std::string alone;
-  std::string repeated;
+  std::string together;
   for (const OptionSpec& option : OptionTable) {
-    if (!option.ForScripts || (!option.Alone && !option.Repeatable)) continue;
-    std::string& list = option.Alone ? alone : repeated;
-    if (!list.empty()) list += " and ";
-    list += option.Alone ? std::string(option.Names.back().Text) : UsageForm(option);
+    if (!option.ForScripts) continue;
+    std::string& list = option.Alone ? alone : together;
+    if (!list.empty()) list += ", ";
+    list += option.Names.back().Text;
   }
-  return alone + " are given alone, and only " + repeated + " may be repeated";
+  return alone + " are given alone; " + together +
+         " only with themselves (--get with --get, the others with each other)";
 }
 
 CommandRequest Refused(std::string why) {
-  return {CommandAction::Refused, {}, std::move(why)};
+  return {CommandAction::Refused, {}, false, std::move(why)};
 }
 
 // The words of a command line that names an option for scripts.
 CommandRequest ReadScriptOptions(std::span<const std::string> words, OptionPrefixes prefixes) {
   CommandRequest request;
   bool first = true;
+  std::vector<const OptionSpec*> given;
+  bool acts = false;  // an option that does something on its own (not --dry-run) was given
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (IsBlanks(words[i])) continue;
-    const OptionSpec* option = FindOption(words[i], prefixes);
-    const std::string name(WithoutBlanks(words[i]));
-    if (option != nullptr && option->ForScripts && option->Alone && first) {
-      for (std::size_t next = i + 1; next < words.size(); ++next) {
-        if (!IsBlanks(words[next])) return Refused(name + " is given alone");
-      }
-      return {option->Action, {}, {}};
-    }
-    if (option == nullptr || !option->ForScripts || option->Alone) {
+    const OptionWord word = ReadOptionWord(words[i], prefixes);
+    const OptionSpec* option = word.Option;
+    if (option == nullptr || !option->ForScripts || (option->Alone && !first) ||
+        (request.Action != CommandAction::Run && option->Request != request.Action)) {
       return Refused("'" + words[i] + "' cannot go with these options: " + ScriptRule());
     }
+    if (word.Value && option->Takes == OptionValue::None) {
+      return Refused(word.Name + " takes no value");
+    }
+    if (!option->Repeatable && std::ranges::find(given, option) != given.end()) {
+      return Refused(word.Name + " is given twice");
+    }
+    given.push_back(option);
     first = false;
-    request.Action = option->Action;
-    if (option->TakesAssignment) {
-      if (++i == words.size()) return Refused(name + " needs NAME=VALUE");
-      request.Assignments.push_back(words[i]);
+    request.Action = option->Request;
+    acts = acts || option->Action == option->Request || option->Action == CommandAction::SetFrom;
+    if (option->Action == CommandAction::DryRun) request.DryRun = true;
+    std::optional<std::string> value = word.Value;
+    if (!value && option->Takes == OptionValue::Needed) {
+      if (++i == words.size())
+        return Refused(UsageForm(*option, word.Name) + " is missing its value");
+      value = words[i];
+    }
+    if (!value && option->Takes == OptionValue::Optional && i + 1 < words.size() &&
+        !IsBlanks(words[i + 1]) && !WithoutBlanks(words[i + 1]).starts_with('-')) {
+      value = words[++i];
+    }
+    if (value && value->empty())
+      return Refused(UsageForm(*option, word.Name) + ": the value is empty");
+    if (value) request.Values.push_back({option->Action, std::move(*value)});
+    if (option->Alone) {
+      for (std::size_t next = i + 1; next < words.size(); ++next) {
+        if (!IsBlanks(words[next])) return Refused(word.Name + " is given alone");
+      }
     }
   }
+  if (!acts) return Refused("--dry-run goes with --set or --set-from");
   return request;
 }
 
@@ -157,7 +202,7 @@ std::string ListedNames(const OptionSpec& option, OptionPrefixes prefixes) {
 
 bool NamesSettingsOption(std::span<const std::string> words, OptionPrefixes prefixes) {
   for (const std::string& word : words) {
-    const OptionSpec* option = FindOption(word, prefixes);
+    const OptionSpec* option = ReadOptionWord(word, prefixes).Option;
     if (option != nullptr && option->ForScripts) return true;
   }
   return false;
@@ -174,6 +219,15 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
     given.push_back(WithoutBlanks(words[i]));
   }
   // A mistyped option would otherwise become a hub directory.
+  if (!given.empty()) {
+    const std::string_view word = given.front();
+    const std::size_t equals = word.find('=');
+    if (equals != std::string_view::npos && FindSettingsLine(word.substr(0, equals))) {
+      std::string why = "'";
+      why.append(word).append("' is a setting: to set it, give --set ").append(word);
+      return Refused(std::move(why));
+    }
+  }
   if (given.empty() || !IsOption(given.front(), prefixes)) return {};
   const std::string_view name = given.front();
   const OptionSpec* option = FindOption(name, prefixes);
@@ -192,7 +246,7 @@ CommandRequest ReadCommandLine(std::span<const std::string> words, OptionPrefixe
   if (given.size() > 1) {
     return Refused("unexpected '" + std::string(given[1]) + "' after '" + std::string(name) + "'");
   }
-  return {option->Action, {}, {}};
+  return {option->Action, {}, false, {}};
 }
 
 std::string UsageText(OptionPrefixes prefixes) {
@@ -201,13 +255,28 @@ std::string UsageText(OptionPrefixes prefixes) {
     if (option.LeadsTail) usage += " [" + std::string(option.Names.back().Text) + "]";
   }
   usage += " [HUB-DIRECTORY]\n       zelkora";
+  // The options that go alone on one line, then a line for each request of those that go
+  // together.
   const char* between = " ";
   for (const OptionSpec& option : OptionTable) {
-    if (!option.ForScripts) continue;
-    usage += between;
-    usage += UsageForm(option);
-    if (option.Repeatable) usage += " [" + UsageForm(option) + " ...]";
+    if (!option.ForScripts || !option.Alone) continue;
+    usage += between + UsageForm(option);
     between = " | ";
+  }
+  for (const OptionSpec& request : OptionTable) {
+    if (!request.ForScripts || request.Alone || request.Action != request.Request) continue;
+    std::vector<const OptionSpec*> group;
+    for (const OptionSpec& option : OptionTable) {
+      if (option.ForScripts && !option.Alone && option.Request == request.Action) {
+        group.push_back(&option);
+      }
+    }
+    usage += "\n       zelkora";
+    for (const OptionSpec* option : group) {
+      const std::string form = UsageForm(*option);
+      const std::string more = option->Repeatable ? " ...]" : "]";
+      usage += group.size() == 1 ? " " + form + " [" + form + more : " [" + form + more;
+    }
   }
   usage +=
       "\nCreates or edits VELTRANE.INI in the current directory.\n"
@@ -224,7 +293,7 @@ std::string UsageText(OptionPrefixes prefixes) {
       const std::string names = ListedNames(option, prefixes);
       usage += names;
       AppendWrapped(usage, option.Does, column, names.size());
-      if (option.TakesAssignment) AppendWrapped(usage, SettingNames(), column, 0);
+      if (option.Action == CommandAction::Set) AppendWrapped(usage, SettingNames(), column, 0);
     }
   }
 #ifdef _WIN32

@@ -1,8 +1,13 @@
 #include "program/settings_names.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "cells/key_decoder.h"
 #include "cells/shown_text.h"
+#include "console/line_input.h"
 #include "screens/door_catalogue.h"
 #include "screens/door_selection_screen.h"
 #include "screens/settings_screen.h"
@@ -45,6 +50,42 @@ std::string WhyRefused(std::string_view value) {
   return "this value would not read back";
 }
 
+// What a prompt's line editor could not have given: longer than it takes, the abort
+// answer where a prompt takes it so, a code that no key types. Nothing when it could.
+std::optional<std::string> WhyNotTyped(std::string_view answer, bool abort_answer) {
+  if (answer.size() > static_cast<std::size_t>(LineInputLimit)) {
+    return "longer than the " + std::to_string(LineInputLimit) + " characters a prompt takes";
+  }
+  if (abort_answer && answer == AbortAnswer) {
+    return "@ alone abandons the run at its prompt, so no prompt stores it";
+  }
+  for (const char c : answer) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (!CodeCanBeTyped(code)) {
+      return "code " + std::to_string(code) + (code == 9 ? " (a tab)" : "") +
+             " is typed by no key at a prompt";
+    }
+  }
+  return std::nullopt;
+}
+
+// The edits that turn one name into another, a swap of two neighbours counting as one.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
 const CatalogueDoor& DoorOfLine(int line) {
   return DoorCatalogue[static_cast<std::size_t>(SettingsRow(line).Door - 1)];
 }
@@ -57,6 +98,27 @@ std::string SettingName(int line) {
 
 std::optional<int> SettingLine(std::string_view name) {
   return FindSettingsLine(name);
+}
+
+std::string NoSuchSetting(std::string_view name) {
+  const std::string given = UpperCase(name);
+  std::string_view nearest;
+  std::size_t best = 3;  // more edits than two is another word
+  for (const SettingsLineRow& row : SettingsLineTable) {
+    // door.28 is no typing slip of door.2 or door.18.
+    if (row.Kind == SettingKind::Door && name.starts_with("door.")) continue;
+    const std::size_t distance = EditDistance(given, UpperCase(row.Name));
+    if (distance < best && distance < row.Name.size() / 2) {
+      best = distance;
+      nearest = row.Name;
+    }
+  }
+  std::string why = "no setting " + std::string(name);
+  if (!nearest.empty()) return why + " (did you mean " + std::string(nearest) + "?)";
+  if (name.starts_with("door.")) {
+    return why + " (the doors are door.1 to door." + std::to_string(DoorCount) + ")";
+  }
+  return why;
 }
 
 std::string ShownSettings(const SettingsImage& lines, Charset charset) {
@@ -73,7 +135,7 @@ std::string ShownSettings(const SettingsImage& lines, Charset charset) {
 std::optional<SetRefusal> SettingsAssignments::Assign(std::string_view name,
                                                       std::string_view value) {
   const std::optional<int> found = SettingLine(name);
-  if (!found) return SetRefusal{std::string(name), "no setting of that name"};
+  if (!found) return SetRefusal{"", NoSuchSetting(name)};
   const int line = *found;
   SettingsImage& lines = state_.SettingsLines;
   const std::string answer = UpperCase(value);
@@ -87,6 +149,7 @@ std::optional<SetRefusal> SettingsAssignments::Assign(std::string_view name,
       if (id.starts_with(NodeIdPrefix)) id.remove_prefix(NodeIdPrefix.size());
       std::optional<std::string> stored = StoredAnswer(NodeIdQuestion, id);
       if (!stored) return refused(WhyRefused(answer));
+      if (auto why = WhyNotTyped(id, true)) return refused(*why);
       lines[NetworkIdLine] = std::move(*stored);
       lines[RoleLine] = NodeRole;
       lines[HubDirectoryLine].clear();
@@ -100,6 +163,7 @@ std::optional<SetRefusal> SettingsAssignments::Assign(std::string_view name,
       if (answer.empty()) return refused("a directory cannot be empty");
       std::optional<std::string> stored = StoredAnswer(*DirectoryQuestion(line), answer);
       if (!stored) return refused(WhyRefused(answer));
+      if (auto why = WhyNotTyped(answer, true)) return refused(*why);
       lines[line] = std::move(*stored);
       return std::nullopt;
     }
@@ -138,17 +202,23 @@ std::optional<SetRefusal> SettingsAssignments::AssignDoor(int line, std::string_
   }
   // "CODE|CFG|DIRECTORY" as shown, or "CFG|DIRECTORY" as the two prompts are answered.
   std::string_view details = value;
-  const std::string code_field = std::string(door.Code) + "|";
+  const std::string code_field = std::string(door.Code) + DoorFieldSeparator;
   if (details.starts_with(code_field) &&
-      details.find('|', code_field.size()) != std::string_view::npos) {
+      details.find(DoorFieldSeparator, code_field.size()) != std::string_view::npos) {
     details.remove_prefix(code_field.size());
   }
-  const std::size_t bar = details.find('|');
+  const std::size_t bar = details.find(DoorFieldSeparator);
   if (bar == std::string_view::npos) return refused("the value is CFG|DIRECTORY");
   const std::string_view cfg_file = details.substr(0, bar);
   const std::string_view directory = details.substr(bar + 1);
-  if (DetailRefused(cfg_file)) return refused(WhyRefused(cfg_file));
-  if (DetailRefused(directory)) return refused(WhyRefused(directory));
+  for (const std::string_view detail : {cfg_file, directory}) {
+    if (BreaksValue(detail)) return refused(WhyRefused(detail));
+    if (detail.find(DoorFieldSeparator) != std::string_view::npos) {
+      return refused("a | in the CFG name or the directory would split the door's line");
+    }
+    // The CFG name @ is a name on its screen; no door prompt abandons the run.
+    if (auto why = WhyNotTyped(detail, false)) return refused(*why);
+  }
   const DoorDetails stored_details = StoredDetails(cfg_file, directory);
   std::string entry = DoorLine(door, stored_details.CfgFileName, stored_details.DoorDirectory);
   // The door screen offers doors 25 to 27 only to a hub; a node keeps what it has.

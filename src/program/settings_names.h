@@ -17,6 +17,9 @@ namespace zelkora {
 std::string SettingName(int line);
 // The line a name stands for; nothing for no setting of that name.
 std::optional<int> SettingLine(std::string_view name);
+// "no setting NAME", with the nearest name when it is a slip of one ("(did you mean
+// network-id?)").
+std::string NoSuchSetting(std::string_view name);
 
 // The 33 lines as "NAME=VALUE" lines ended by LF, each value in the charset's text.
 std::string ShownSettings(const SettingsImage& lines, Charset charset);

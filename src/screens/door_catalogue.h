@@ -12,6 +12,10 @@
 
 namespace zelkora {
 
+// Between the fields of a door's line, CODE|CFG|DIRECTORY; the program that reads the file
+// takes the line apart at each one, so neither detail may hold one.
+constexpr char DoorFieldSeparator = '|';
+
 struct CatalogueDoor {
   int Number;                 // typed in decimal, without leading zero or blanks, to toggle
   std::string_view MenuText;  // "(NN) Title ", the number right-aligned in two places

@@ -101,7 +101,8 @@ void DoorSelectionScreen(SetupState& state, Console& console) {
 }
 
 bool DetailRefused(std::string_view answer) {
-  return BreaksValue(answer);
+  // A bar would split the door's line into more fields than CODE|CFG|DIRECTORY.
+  return BreaksValue(answer) || answer.find(DoorFieldSeparator) != std::string_view::npos;
 }
 
 DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view directory_answer) {

@@ -34,7 +34,7 @@ struct DoorDetails {
 };
 
 // The rules of the two detail prompts, for answers already upper-cased: the refusal of an
-// answer that would not read back from VELTRANE.INI, and the details as stored.
+// answer that would not read back from VELTRANE.INI or holds a '|', and the details as stored.
 bool DetailRefused(std::string_view answer);
 DoorDetails StoredDetails(std::string_view cfg_file_answer, std::string_view directory_answer);
 

@@ -61,4 +61,47 @@ ErrorNumber FileErrorNumber(FileStep step, int error) {
   }
 }
 
+void FileErrorStop(FileStep step, int error, SourceLocation where) {
+  throw Failure{FileErrorNumber(step, error), where, error, static_cast<int>(step)};
+}
+
+std::string_view FileStepText(int step) {
+  switch (static_cast<FileStep>(step)) {
+    case FileStep::ExistenceTest:
+      return "cannot be looked up";
+    case FileStep::OpenForReading:
+      return "cannot be opened";
+    case FileStep::Read:
+      return "cannot be read";
+    case FileStep::CloseAfterReading:
+      return "cannot be closed after reading";
+    case FileStep::FindTarget:
+      return "cannot follow its links";
+    case FileStep::OpenForWriting:
+    case FileStep::Write:
+      return "cannot be written";
+    case FileStep::CreateTemporary:
+      return "cannot create the new file beside it";
+    case FileStep::RewriteInPlace:
+      return "cannot be opened to rewrite it";
+    case FileStep::Lock:
+      return "cannot be locked";
+    case FileStep::ReadBack:
+      return "cannot be read back";
+    case FileStep::SetMode:
+      return "cannot give the new file its permissions";
+    case FileStep::Flush:
+      return "cannot be flushed to disk";
+    case FileStep::Truncate:
+      return "cannot be cut to its new length";
+    case FileStep::CloseAfterWriting:
+      return "cannot be closed after writing";
+    case FileStep::Rename:
+      return "cannot put the new file in its place";
+    case FileStep::FlushDirectory:
+      return "cannot flush its directory";
+  }
+  return "cannot be used";
+}
+
 }  // namespace zelkora

@@ -5,6 +5,7 @@
 #define ZELKORA_SETTINGS_FILE_ERRORS_H_
 
 #include <cerrno>
+#include <string_view>
 
 #include "cells/failure.h"
 
@@ -46,6 +47,12 @@ constexpr int WrongMediumErrno = 100002;
 // The report's error number for `error` (an errno value, not 0) at `step`. Codes with no
 // better match give PathFileAccessError.
 ErrorNumber FileErrorNumber(FileStep step, int error);
+// Raises the failure of `step` with `error`: FileErrorNumber's number, with the step and the
+// system's error kept for a command's message.
+[[noreturn]] void FileErrorStop(FileStep step, int error,
+                                SourceLocation where = SourceLocation::current());
+// What failed at the step, as a command says it of the file: "cannot be read".
+std::string_view FileStepText(int step);
 
 }  // namespace zelkora
 

@@ -91,6 +91,9 @@ class FileSystem {
   virtual int Close(int handle) = 0;
 
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Gives the file at `from` the name `to` only where no file of that name exists (renameat2
+  // with RENAME_NOREPLACE, or a link and the old name's removal): EEXIST when one does.
+  virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& path) = 0;
   // Opens a directory so that Sync makes the names in it durable (fsync of the directory);
   // Close releases it.

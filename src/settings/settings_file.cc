@@ -51,8 +51,7 @@ class SettingsFileReading {
       : files_(files), process_(process), handle_(files) {}
 
   // False when there is no ordinary file of that name.
-  bool Open() {
-    std::string path(SettingsFileName);
+  bool Open(std::string path = std::string(SettingsFileName)) {
     // No such name, a dangling link or a loop of links: no file.
     FileStatus walked;
     if (ResolveLinks(files_, process_, FileStep::ExistenceTest, path, walked) != 0) return false;
@@ -61,13 +60,22 @@ class SettingsFileReading {
     // Never through a link, and only the file the walk found: another may have been put in
     // its place since (a link, another file, a FIFO).
     int error = files_.OpenForReading(path, handle_.Receive());
-    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    if (error != 0) FileErrorStop(FileStep::OpenForReading, error);
     error = files_.HandleStatus(handle_.Get(), status_);
-    if (error != 0) ErrorStop(FileErrorNumber(FileStep::OpenForReading, error));
+    if (error != 0) FileErrorStop(FileStep::OpenForReading, error);
     if (!SameFile(walked, status_)) ErrorStop(PathFileAccessError);
     RefuseSharedHardLink(files_, FileStep::OpenForReading, path, status_);
     buffer_ = PageAlignedBuffer(ReadBufferSize);
     return true;
+  }
+
+  // Reads the file already open (and locked) as `handle`, which stays open.
+  void Borrow(int handle) {
+    borrowed_ = handle;
+    if (int error = files_.HandleStatus(handle, status_)) {
+      FileErrorStop(FileStep::OpenForReading, error);
+    }
+    buffer_ = PageAlignedBuffer(ReadBufferSize);
   }
 
   std::uint64_t Size() const { return status_.Size; }
@@ -80,8 +88,8 @@ class SettingsFileReading {
     for (int reads = 1;; ++reads) {
       read();
       FileStatus after;
-      if (int error = files_.HandleStatus(handle_.Get(), after)) {
-        ErrorStop(FileErrorNumber(FileStep::Read, error));
+      if (int error = files_.HandleStatus(Handle(), after)) {
+        FileErrorStop(FileStep::Read, error);
       }
       if (Unchanged(status_, after)) return;
       if (reads == MaxReads) ErrorStop(PermissionDenied);
@@ -95,16 +103,16 @@ class SettingsFileReading {
   void Pass(Take&& take, Nuls&& nuls) {
     for (std::uint64_t offset = 0;;) {
       std::uint64_t data = offset;
-      if (int error = files_.NextData(handle_.Get(), offset, data)) {
-        ErrorStop(FileErrorNumber(FileStep::Read, error));
+      if (int error = files_.NextData(Handle(), offset, data)) {
+        FileErrorStop(FileStep::Read, error);
       }
       if (data > offset) {
         if (!nuls(data - offset)) break;
         offset = data;
       }
       std::size_t got = 0;
-      int error = files_.Read(handle_.Get(), offset, buffer_.get(), ReadBufferSize, got);
-      if (error != 0) ErrorStop(FileErrorNumber(FileStep::Read, error));
+      int error = files_.Read(Handle(), offset, buffer_.get(), ReadBufferSize, got);
+      if (error != 0) FileErrorStop(FileStep::Read, error);
       if (got == 0) break;
       offset += got;
       // A run of NULs read (a file of NULs, not holes) is handed on as holes are: its length
@@ -120,13 +128,16 @@ class SettingsFileReading {
   }
 
   void Close() {
-    if (int error = handle_.Close()) ErrorStop(FileErrorNumber(FileStep::CloseAfterReading, error));
+    if (int error = handle_.Close()) FileErrorStop(FileStep::CloseAfterReading, error);
   }
 
  private:
+  int Handle() const { return borrowed_ >= 0 ? borrowed_ : handle_.Get(); }
+
   FileSystem& files_;
   Process& process_;
   FileHandle handle_;
+  int borrowed_ = -1;  // a handle another owns, read instead of handle_
   FileStatus status_;
   std::unique_ptr<char, AlignedFree> buffer_;
 };
@@ -198,9 +209,14 @@ bool LoadSettings(SetupState& state, FileSystem& files, Process& process) {
   return values.has_value();
 }
 
-bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan) {
+bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan,
+                      std::string_view path, int locked) {
   SettingsFileReading file(files, process);
-  if (!file.Open()) return false;
+  if (locked >= 0) {
+    file.Borrow(locked);
+  } else if (!file.Open(std::string(path))) {
+    return false;
+  }
   file.Steadily([&] {
     scan.Begin();
     file.Pass(scan.Take, scan.TakeNuls);

@@ -57,10 +57,13 @@ struct SettingsScan {
   std::function<bool(std::uint64_t count)> TakeNuls;
 };
 
-// Opens VELTRANE.INI as LoadSettings does (its links, its checks, reading again after a
-// change) and hands its bytes from the start to `scan`; false when there is no ordinary file
-// of that name. A read error stops as LoadSettings's do; the data is not judged.
-bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan);
+// Opens the file at `path` (VELTRANE.INI, or one a script names) as LoadSettings opens
+// VELTRANE.INI (its links, its checks, reading again after a change) and hands its bytes
+// from the start to `scan`; false when there is no ordinary file of that name. `locked`: the
+// handle of the file an update holds locked (SettingsLock), read instead of opening `path`.
+// A read error stops as LoadSettings's do; the data is not judged.
+bool ScanSettingsFile(FileSystem& files, Process& process, const SettingsScan& scan,
+                      std::string_view path = SettingsFileName, int locked = -1);
 
 }  // namespace zelkora
 

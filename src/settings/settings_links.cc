@@ -52,13 +52,13 @@ void RefuseSharedHardLink(FileSystem& files, FileStep step, const std::string& p
   const std::string directory =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   FileStatus holder;
-  if (int error = files.Status(directory, holder)) ErrorStop(FileErrorNumber(step, error));
+  if (int error = files.Status(directory, holder)) FileErrorStop(step, error);
   if (IsShared(holder)) ErrorStop(PathFileAccessError);
 }
 
 int ResolveLinks(FileSystem& files, Process& process, FileStep step, std::string& path,
                  FileStatus& status) {
-  auto stop = [&](int error) { ErrorStop(FileErrorNumber(step, error)); };
+  auto stop = [&](int error) { FileErrorStop(step, error); };
   std::vector<std::string> rest;  // the names still to walk, the next one last
   auto push = [&](std::string_view names) {
     std::vector<std::string> split;

@@ -60,25 +60,52 @@ const char* PastNuls(const char* p, const char* end) {
   return p;
 }
 
+void PhysicalLines::LoneCr() {
+  if (first_lone_cr_ == 0) first_lone_cr_ = line_;
+  ++line_;
+}
+
 void PhysicalLines::Count(std::string_view bytes) {
   if (bytes.empty()) return;
-  const char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
   ended_line_ = false;
-  for (const char* p = begin;;) {
-    const void* found = std::memchr(p, Lf, static_cast<std::size_t>(end - p));
-    if (found == nullptr) break;
-    const char* lf = static_cast<const char*>(found);
-    const bool ends_line = lf == begin ? after_cr_ : lf[-1] == Cr;
-    if (ends_line) {
+  if (after_cr_) {  // the CR that ended the bytes before
+    after_cr_ = false;
+    if (*p == Lf) {
       ++line_;
-    } else if (first_lone_lf_ == 0) {
-      first_lone_lf_ = line_;
+      ended_line_ = ++p == end;
+    } else {
+      LoneCr();
     }
-    if (lf == end - 1) ended_line_ = ends_line;
-    p = lf + 1;
   }
-  after_cr_ = end[-1] == Cr;
+  auto find = [&](const char* from, char byte) {
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  const char* next_cr = find(p, Cr);
+  const char* next_lf = find(p, Lf);
+  for (;;) {
+    if (next_lf < next_cr) {  // an LF without a CR before it
+      if (first_lone_lf_ == 0) first_lone_lf_ = line_;
+      next_lf = find(next_lf + 1, Lf);
+      continue;
+    }
+    if (next_cr == end) break;
+    const char* after = next_cr + 1;
+    if (after == end) {
+      after_cr_ = true;  // what follows decides
+      break;
+    }
+    if (*after == Lf) {
+      ++line_;
+      ended_line_ = after + 1 == end;
+      next_lf = find(after + 1, Lf);
+    } else {
+      LoneCr();
+    }
+    next_cr = find(after, Cr);
+  }
 }
 
 // The bytes that end a run of value bytes, each found once per piece.
@@ -104,9 +131,11 @@ bool SettingsReader::Feed(std::string_view bytes) {
     bytes = bytes.substr(0, data);
     ended_ = true;
   }
+  if (reporter_ != nullptr && !mark_broken_ && fed_ < 3) CheckOrderMark(bytes);
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   piece_ = p;
+  piece_end_ = end;
   counted_ = p;
   Stops stops(end);
 
@@ -145,8 +174,9 @@ bool SettingsReader::Feed(std::string_view bytes) {
     if (state_ == State::Done) AfterValues(p, end);
     LineAt(end);
     if (lines_.FirstLoneLf() != 0) Report(ReaderFinding::LoneLf, lines_.FirstLoneLf());
+    if (lines_.FirstLoneCr() != 0) Report(ReaderFinding::LoneCr, lines_.FirstLoneCr());
     if (ended_) {
-      end_of_data_line_ = lines_.Line();
+      end_of_data_line_ = lines_.Line(EndOfData);
       if (bytes_follow_the_end) Report(ReaderFinding::AfterEndOfData, end_of_data_line_);
     }
   } else if (track_lines_) {
@@ -168,12 +198,15 @@ bool SettingsReader::FeedNuls(std::uint64_t count) {
 const char* SettingsReader::BeforeValue(const char* p) {
   if (track_lines_ && !begun_) ValueBegins(p);
   if (*p == Nul) DropsNul(p);
+  if (*p == Blank && reporter_ != nullptr && blank_line_ == 0) blank_line_ = LineAt(p);
   if (*p == Blank || *p == Nul) return p + 1;
   if (*p == Quote) {
     quoted_ = true;
     state_ = State::Quoted;
     return p + 1;
   }
+  // Blanks before a quote are outside the value; before any other byte they were its own.
+  if (blank_line_ != 0) Report(ReaderFinding::LeadingSpace, blank_line_);
   state_ = State::Plain;  // this byte belongs to the value
   return p;
 }
@@ -215,9 +248,15 @@ const char* SettingsReader::AfterQuote(const char* p) {
 const char* SettingsReader::Plain(const char* p, const char* end, Stops& stops) {
   if (keep_values_ && Current().empty()) {
     for (; p < end && IsLeadingSpace(*p); ++p) {
-      if (*p == Nul) DropsNul(p);
+      if (*p == Nul) {
+        DropsNul(p);
+      } else if (reporter_ != nullptr) {
+        DropsLeadingSpace(p);
+      }
     }
     if (p == end) return p;
+    if (tab_line_ != 0 && *p != Quote) Report(ReaderFinding::LeadingSpace, tab_line_);
+    tab_line_ = 0;
   }
   const char* stop = stops.Plain.Find(p);
   Append(p, stop);
@@ -277,6 +316,10 @@ std::optional<SettingsImage> SettingsReader::Finish() {
   if (reporter_ != nullptr && fed_ > 0 && !lines_.EndedLine()) {
     Report(ReaderFinding::OpenLastLine, lines_.LastByteLine());
   }
+  const unsigned after_end = 1u << static_cast<unsigned>(ReaderFinding::AfterEndOfData);
+  if (reporter_ != nullptr && ended_ && (reported_ & after_end) == 0) {
+    Report(ReaderFinding::FinalEndOfData, end_of_data_line_);
+  }
   if (count_ < SettingsLineCount) return std::nullopt;
   state_ = State::Done;
   return std::move(values_);
@@ -310,7 +353,32 @@ std::uint64_t SettingsReader::LineAt(const char* p) {
     lines_.Count(std::string_view(counted_, static_cast<std::size_t>(p - counted_)));
     counted_ = p;
   }
-  return lines_.Line();
+  return p < piece_end_ ? lines_.Line(*p) : lines_.Line();
+}
+
+void SettingsReader::CheckOrderMark(std::string_view bytes) {
+  constexpr std::string_view Mark = "\xEF\xBB\xBF";
+  for (std::size_t i = 0; i < bytes.size() && fed_ + i < Mark.size(); ++i) {
+    if (bytes[i] != Mark[fed_ + i]) {
+      mark_broken_ = true;
+      return;
+    }
+  }
+  if (fed_ + bytes.size() >= Mark.size()) Report(ReaderFinding::ByteOrderMark, 1);
+}
+
+void SettingsReader::DropsLeadingSpace(const char* p) {
+  // The one tab a save writes before a value that starts with a double quote: judged by the
+  // byte after it, which may come in the next piece.
+  if (*p == Tab && !leading_ && blank_line_ == 0) {
+    leading_ = true;
+    tab_line_ = LineAt(p);
+    return;
+  }
+  leading_ = true;
+  if (tab_line_ != 0) Report(ReaderFinding::LeadingSpace, tab_line_);
+  tab_line_ = 0;
+  Report(ReaderFinding::LeadingSpace, LineAt(p));
 }
 
 void SettingsReader::ValueBegins(const char* p) {
@@ -354,6 +422,10 @@ void SettingsReader::AfterValues(const char* p, const char* end) {
 
 void SettingsReader::EndValue(bool trim, State next) {
   begun_ = false;
+  if (tab_line_ != 0) Report(ReaderFinding::LeadingSpace, tab_line_);
+  tab_line_ = 0;
+  blank_line_ = 0;
+  leading_ = false;
   std::string& value = Current();
   if (trim) {
     std::size_t last = value.find_last_not_of(' ');

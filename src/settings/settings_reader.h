@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings_format.h"
 #include "settings/setup_state.h"
 
 namespace zelkora {
@@ -25,13 +26,15 @@ using SettingsSizes = std::array<std::uint64_t, SettingsLineCount>;
 // of NULs (a file of nothing else) is passed over at the speed of memory.
 const char* PastNuls(const char* p, const char* end);
 
-// Counts physical lines, each ended by CR LF, over bytes handed over in pieces.
+// Counts physical lines over bytes handed over in pieces. A line ends with CR LF, or with a
+// CR alone, as reading ends a value there; an LF alone ends none.
 class PhysicalLines {
  public:
   // Takes the bytes that follow the ones taken before.
   void Count(std::string_view bytes);
-  // The line the next byte falls on: 1 before any line end.
-  std::uint64_t Line() const { return line_; }
+  // The line the next byte falls on, `next` (1 before any line end): after a CR, an LF
+  // belongs to its line and any other byte to the next.
+  std::uint64_t Line(char next = Lf) const { return after_cr_ && next != Lf ? line_ + 1 : line_; }
   // Whether the last byte taken was a CR (an LF next would end a line).
   bool AfterCr() const { return after_cr_; }
   // The line of the last byte taken (1 before any), and whether that byte ended it.
@@ -39,20 +42,29 @@ class PhysicalLines {
   bool EndedLine() const { return ended_line_; }
   // The line of the first LF without a CR before it, 0 while there is none.
   std::uint64_t FirstLoneLf() const { return first_lone_lf_; }
+  // The first line that a CR without an LF ends, 0 while there is none.
+  std::uint64_t FirstLoneCr() const { return first_lone_cr_; }
 
  private:
+  void LoneCr();
+
   std::uint64_t line_ = 1;
   bool after_cr_ = false;
   bool ended_line_ = false;
   std::uint64_t first_lone_lf_ = 0;
+  std::uint64_t first_lone_cr_ = 0;
 };
 
 // What reading passes over that a file written by a run does not hold.
 enum class ReaderFinding {
+  ByteOrderMark,   // the UTF-8 byte order mark before the first value, read as part of it
   Nul,             // a NUL byte, dropped wherever it stands
+  LeadingSpace,    // blanks or tabs before a value that is not quoted, which reading drops
   LoneLf,          // an LF without a CR before it: its line and the next read as one
+  LoneCr,          // a line ended by a CR alone: the values still read in place
   AfterValues,     // data after the 33rd value, which the next save drops
   AfterEndOfData,  // bytes after a byte 26, where reading stops
+  FinalEndOfData,  // a byte 26 that ends the file, which the next save drops
   OpenLastLine,    // the data's last line does not end in CR LF
 };
 
@@ -153,12 +165,16 @@ class SettingsReader {
     if (reporter_ != nullptr) Report(ReaderFinding::Nul, LineAt(p));
   }
   void AfterValues(const char* p, const char* end);
+  void CheckOrderMark(std::string_view bytes);
+  // Blanks or tabs at p, before a value that is not quoted.
+  void DropsLeadingSpace(const char* p);
 
   std::uint64_t expected_size_;
   bool keep_values_;
   std::uint64_t fed_ = 0;        // bytes fed before the current piece
   const char* piece_ = nullptr;  // start of the current piece
-  bool ended_ = false;           // a byte 26 was seen
+  const char* piece_end_ = nullptr;
+  bool ended_ = false;  // a byte 26 was seen
   State state_ = State::BeforeValue;
   int count_ = 0;  // values complete
   SettingsImage values_;
@@ -179,6 +195,10 @@ class SettingsReader {
   unsigned reported_ = 0;               // a bit for each finding reported
   bool after_values_begun_ = false;     // the bytes after the 33rd value have begun
   std::uint64_t end_of_data_line_ = 0;  // the line of the byte 26 that ended the data
+  bool mark_broken_ = false;            // the data does not start with a byte order mark
+  std::uint64_t blank_line_ = 0;        // where blanks before the current value began
+  bool leading_ = false;                // the current value has lost blanks or tabs
+  std::uint64_t tab_line_ = 0;          // a first tab that may be the one a save writes
 };
 
 }  // namespace zelkora

@@ -30,19 +30,16 @@ std::string DirectoryPrefix(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file that saving replaces: VELTRANE.INI, or where its symbolic links lead.
-struct SaveTarget {
-  std::string Path;
-  bool Exists = false;
-  FileStatus Status;
-};
+// How often the lock is taken again on a file renamed in meanwhile before the save stops:
+// only savers that keep replacing the file without end (or an attacker) get that far.
+constexpr int MaxLockTakes = 100;
 
 SaveTarget FindSaveTarget(FileSystem& files, Process& process) {
   SaveTarget target;
   target.Path = std::string(SettingsFileName);
   int error = ResolveLinks(files, process, FileStep::FindTarget, target.Path, target.Status);
   if (error == ENOENT) return target;  // a dangling link gets its file created
-  if (error != 0) ErrorStop(FileErrorNumber(FileStep::FindTarget, error));
+  if (error != 0) FileErrorStop(FileStep::FindTarget, error);
   target.Exists = true;
   return target;
 }
@@ -102,7 +99,7 @@ class TemporaryFile {
   [[noreturn]] void Abandon(FileStep step, int error,
                             SourceLocation where = SourceLocation::current()) {
     Discard();
-    ErrorStop(FileErrorNumber(step, error), where);
+    FileErrorStop(step, error, where);
   }
 
   // Closes and removes it, for a save that goes on another way.
@@ -143,16 +140,19 @@ class TemporaryFile {
 // only stops. The copy is kept when a failed restore may have left a mix of old and new bytes.
 class InPlaceRewrite {
  public:
-  InPlaceRewrite(FileSystem& files, Process& process, const SaveTarget& target)
-      : files_(files), process_(process), target_(target), handle_(files) {}
+  // `handle`: the file open and locked (SettingsLock), or closed for the rewrite to open it.
+  InPlaceRewrite(FileSystem& files, Process& process, const SaveTarget& target, FileHandle& handle)
+      : files_(files), process_(process), target_(target), handle_(handle) {}
 
   void Run(std::string_view bytes, bool with_copy) {
-    if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
-      Stop(FileStep::RewriteInPlace, error);
-    }
-    // Before the hold, so that a signal still ends a run that waits here.
-    if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
-      if (!NoLocks(error)) Stop(FileStep::Lock, error);
+    if (handle_.Get() < 0) {
+      if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
+        Stop(FileStep::RewriteInPlace, error);
+      }
+      // Before the hold, so that a signal still ends a run that waits here.
+      if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
+        if (!NoLocks(error)) Stop(FileStep::Lock, error);
+      }
     }
     // Looked at under the lock: another run may have rewritten it while this one waited.
     FileStatus status;
@@ -221,36 +221,42 @@ class InPlaceRewrite {
     int restore_error = WriteAll(files_, handle_.Get(), 0, saved);
     if (restore_error == 0) restore_error = files_.Truncate(handle_.Get(), old_size);
     if (restore_error == 0) restore_error = files_.Sync(handle_.Get());
-    Stop(FileErrorNumber(step, error), where, restore_error != 0);
+    Stop(step, error, where, restore_error != 0);
   }
 
-  [[noreturn]] void Stop(FileStep step, int error,
-                         SourceLocation where = SourceLocation::current()) {
-    Stop(FileErrorNumber(step, error), where);
-  }
-
-  [[noreturn]] void Stop(ErrorNumber number, SourceLocation where = SourceLocation::current(),
+  [[noreturn]] void Stop(FileStep step, int error, SourceLocation where = SourceLocation::current(),
                          bool keep_copy = false) {
+    CleanUp(keep_copy);
+    FileErrorStop(step, error, where);
+  }
+
+  [[noreturn]] void Stop(ErrorNumber number, SourceLocation where = SourceLocation::current()) {
+    CleanUp(false);
+    ErrorStop(number, where);
+  }
+
+  void CleanUp(bool keep_copy) {
     handle_.Close();
     if (!copy_.empty() && !keep_copy) files_.Remove(copy_);
-    ErrorStop(number, where);
   }
 
   FileSystem& files_;
   Process& process_;
   const SaveTarget& target_;
   std::string copy_;  // the complete new file beside it; empty: none
-  FileHandle handle_;
+  FileHandle& handle_;
 };
 
-enum class Route { Renamed, InPlace, InPlaceWithCopy };
+enum class Route { Renamed, InPlace, InPlaceWithCopy, NameTaken };
 
 // The usual save: the new file is written beside the old one, given its identity and then
 // its permission bits, flushed and renamed over it, with the signals held from its creation
 // until the directory's flush. Where the new file cannot stand in for the old one, it is
 // removed again and the route to take returned, with nothing on disk changed.
+// A new file goes into place only where no file of that name has appeared, when
+// `keep_new_names`; otherwise (a screen run: the last complete save wins) over it.
 Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& target,
-                      std::string_view bytes) {
+                      std::string_view bytes, bool keep_new_names) {
   SignalHold hold(process);
   std::string temporary;
   FileHandle handle(files);
@@ -259,7 +265,7 @@ Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& tar
     // The directory refuses a new name, has no room for one, or is read-only, but the file
     // itself may be written: rewritten in place, with no copy beside it.
     if (target.Exists && NoNewName(error)) return Route::InPlace;
-    ErrorStop(FileErrorNumber(FileStep::CreateTemporary, error));
+    FileErrorStop(FileStep::CreateTemporary, error);
   }
 
   TemporaryFile file(files, temporary, handle);
@@ -279,7 +285,15 @@ Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& tar
     return Route::InPlaceWithCopy;
   }
   file.SyncAndClose();
-  error = files.Rename(temporary, target.Path);
+  if (!target.Exists && keep_new_names) {
+    error = files.RenameNoReplace(temporary, target.Path);
+    if (error == EEXIST) {
+      file.Discard();
+      return Route::NameTaken;
+    }
+  } else {
+    error = files.Rename(temporary, target.Path);
+  }
   // A sticky directory refuses to replace another's file, and a file mounted on its own
   // cannot be replaced; either may still be written.
   if (error != 0 && target.Exists && (error == EPERM || error == EACCES || error == EBUSY)) {
@@ -296,7 +310,7 @@ Route ReplaceByRename(FileSystem& files, Process& process, const SaveTarget& tar
   if (files.OpenDirectory(directory.empty() ? "." : directory, directory_handle.Receive()) == 0) {
     error = files.Sync(directory_handle.Get());
     directory_handle.Close();
-    if (error == EIO) ErrorStop(FileErrorNumber(FileStep::FlushDirectory, error));
+    if (error == EIO) FileErrorStop(FileStep::FlushDirectory, error);
   }
   return Route::Renamed;
 }
@@ -308,7 +322,7 @@ void CheckReplaceable(FileSystem& files, const SaveTarget& target) {
   if (target.Status.Kind != FileKind::Regular) ErrorStop(PathFileAccessError);
   if ((target.Status.Mode & 0222) == 0) ErrorStop(PathFileAccessError);
   if (int error = files.CheckWritable(target.Path)) {
-    ErrorStop(FileErrorNumber(FileStep::OpenForWriting, error));
+    FileErrorStop(FileStep::OpenForWriting, error);
   }
 }
 
@@ -319,16 +333,73 @@ bool HasOtherNames(const SaveTarget& target) {
 
 }  // namespace
 
+void SettingsLock::Take() {
+  handle_.Close();
+  for (int takes = 1;; ++takes) {
+    target_ = FindSaveTarget(files_, process_);
+    if (!target_.Exists) return;
+    CheckReplaceable(files_, target_);
+    if (int error = files_.OpenForRewriting(target_.Path, handle_.Receive())) {
+      FileErrorStop(FileStep::RewriteInPlace, error);
+    }
+    if (int error = files_.Lock(handle_.Get(), LockWaitMs)) {
+      handle_.Close();
+      if (NoLocks(error)) return;  // nothing to hold: saved as without a lock
+      FileErrorStop(FileStep::Lock, error);
+    }
+    // The name may lead to another file by now: one that a saver renamed in while this one
+    // waited, which is the file to update.
+    FileStatus locked;
+    if (int error = files_.HandleStatus(handle_.Get(), locked)) {
+      FileErrorStop(FileStep::RewriteInPlace, error);
+    }
+    // Opened by its name after the walk: anything else there now is no file to write.
+    if (!SameFile(target_.Status, locked)) ErrorStop(PathFileAccessError);
+    FileStatus named;
+    if (int error = files_.LinkStatus(target_.Path, named)) {
+      if (error == ENOENT) ErrorStop(PathFileAccessError);
+      FileErrorStop(FileStep::Lock, error);
+    }
+    if (SameFile(named, locked)) {
+      target_.Status = locked;
+      return;
+    }
+    if (takes == MaxLockTakes) ErrorStop(PermissionDenied);
+    handle_.Close();
+  }
+}
+
+namespace {
+
+bool Save(const std::string& bytes, FileSystem& files, Process& process, const SaveTarget& target,
+          FileHandle& handle, bool keep_new_names) {
+  // Such a file is rewritten through all of its names.
+  const Route route = HasOtherNames(target)
+                          ? Route::InPlaceWithCopy
+                          : ReplaceByRename(files, process, target, bytes, keep_new_names);
+  if (route == Route::NameTaken) return false;
+  if (route != Route::Renamed) {
+    InPlaceRewrite(files, process, target, handle).Run(bytes, route == Route::InPlaceWithCopy);
+  }
+  // Released once the new file is in place.
+  if (int error = handle.Close()) FileErrorStop(FileStep::CloseAfterWriting, error);
+  return true;
+}
+
+}  // namespace
+
 void SaveSettings(const SetupState& state, FileSystem& files, Process& process) {
   const std::string bytes = FormatSettings(state.SettingsLines);
   const SaveTarget target = FindSaveTarget(files, process);
   if (target.Exists) CheckReplaceable(files, target);
-  // Such a file is rewritten through all of its names.
-  const Route route = HasOtherNames(target) ? Route::InPlaceWithCopy
-                                            : ReplaceByRename(files, process, target, bytes);
-  if (route != Route::Renamed) {
-    InPlaceRewrite(files, process, target).Run(bytes, route == Route::InPlaceWithCopy);
-  }
+  FileHandle handle(files);  // opened and locked by a rewrite in place, for its save only
+  Save(bytes, files, process, target, handle, false);
+}
+
+bool SaveSettings(const SetupState& state, FileSystem& files, Process& process,
+                  SettingsLock& lock) {
+  return Save(FormatSettings(state.SettingsLines), files, process, lock.target_, lock.handle_,
+              true);
 }
 
 }  // namespace zelkora

@@ -26,8 +26,15 @@ TEST(ScriptOutput, ACharacterWithoutACodeStopsTheLines) {
   EXPECT_EQ(paged.Bytes, "");
   ASSERT_TRUE(paged.Unwritable);
   EXPECT_EQ(paged.Unwritable->Line, "inbound=C:\\\xE2\x82\xAC\\");
-  EXPECT_EQ(UnwritableMessage(*paged.Unwritable),
+  EXPECT_EQ(paged.Unwritable->Index, 1u);
+  EXPECT_EQ(UnwritableMessage(*paged.Unwritable, "--show"),
             "zelkora: --show: inbound holds U+20AC, which the console's code page 437 does not "
+            "have; after chcp 437 every setting can be shown");
+  // --get's lines are values alone: the setting is named for it.
+  const PagedLines value = Cp437Lines("NODE\nC:\\\xE2\x82\xAC\\\n");
+  ASSERT_TRUE(value.Unwritable);
+  EXPECT_EQ(UnwritableMessage(*value.Unwritable, "--get", "inbound"),
+            "zelkora: --get: inbound holds U+20AC, which the console's code page 437 does not "
             "have; after chcp 437 every setting can be shown");
 }
 

@@ -9,7 +9,8 @@ namespace zelkora {
 namespace {
 
 const std::string ScriptRule =
-    "--show and --check are given alone, and only --set NAME=VALUE may be repeated";
+    "--show, --check, --list-doors are given alone; --get, --set, --set-from, --dry-run only "
+    "with themselves (--get with --get, the others with each other)";
 
 TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
   using enum CommandAction;
@@ -44,7 +45,24 @@ TEST(CommandLine, OptionsAreReadFromTheWordsAndEveryOtherLineIsARun) {
       {{"--show", "x"}, Refused, "--show is given alone"},
       {{"c:\\hub", " --check"}, Refused, "'c:\\hub' cannot go with these options: " + ScriptRule},
       {{"--set", "a=1", "--help"}, Refused, "'--help' cannot go with these options: " + ScriptRule},
-      {{"--set", "a=1", " --set"}, Refused, "--set needs NAME=VALUE"},
+      {{"--set", "a=1", " --set"}, Refused, "--set NAME=VALUE is missing its value"},
+      {{"--list-doors"}, ListDoors, ""},
+      {{"--get", "role", "--get", "inbound"}, Get, ""},
+      {{"--get", "role", "--set", "role=NODE"},
+       Refused,
+       "'--set' cannot go with these options: " + ScriptRule},
+      {{"--dry-run", "--set", "a=1"}, Set, ""},
+      {{"--set-from", "-", "--set", "a=1", "--dry-run"}, Set, ""},
+      {{"--dry-run"}, Refused, "--dry-run goes with --set or --set-from"},
+      {{"--dry-run", "--set", "a=1", "--dry-run"}, Refused, "--dry-run is given twice"},
+      {{"--show=x"}, Refused, "--show takes no value"},
+      {{"--set="}, Refused, "--set NAME=VALUE: the value is empty"},
+      {{"--check", "--show"}, Refused, "--check is given alone"},
+      // A forgotten --set: no DOS path holds a '=', so this is no hub directory.
+      {{"network-id=123"},
+       Refused,
+       "'network-id=123' is a setting: to set it, give --set network-id=123"},
+      {{"c:\\a=b"}, Run, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));
@@ -113,12 +131,35 @@ TEST(CommandLine, SlashOptionsWhereSlashStartsOptions) {
             "unexpected 'me' after '/help'");
 }
 
-// The word after --set is its NAME=VALUE as it stands, whatever it holds.
-TEST(CommandLine, AssignmentsKeepTheirWordsAsTheyAre) {
-  const std::vector<std::string> words = {" --set ", " inbound= c:\\in ", "", "--set", "--show"};
-  const CommandRequest request = ReadCommandLine(words);
-  EXPECT_EQ(request.Action, CommandAction::Set);
-  EXPECT_EQ(request.Assignments, (std::vector<std::string>{" inbound= c:\\in ", "--show"}));
+// The word after --set is its NAME=VALUE as it stands, whatever it holds; "--set=" gives it
+// in the same word. --check takes a next word as its FILE unless it starts with '-'.
+TEST(CommandLine, ValuesKeepTheirWordsAsTheyAre) {
+  using enum CommandAction;
+  struct {
+    std::vector<std::string> words;
+    std::vector<GivenValue> values;
+    bool dry_run = false;
+  } cases[] = {
+      {{" --set ", " inbound= c:\\in ", "", "--set", "--show"},
+       {{Set, " inbound= c:\\in "}, {Set, "--show"}}},
+      {{"--set=door.1=a|b c", " --set=x"}, {{Set, "door.1=a|b c"}, {Set, "x"}}},
+      {{"--set-from", "saved", "--set", "role=HUB", "--dry-run"},
+       {{SetFrom, "saved"}, {Set, "role=HUB"}},
+       true},
+      {{"--set-from=-"}, {{SetFrom, "-"}}},
+      {{"--get", "role", "--get=door.2"}, {{Get, "role"}, {Get, "door.2"}}},
+      {{"--check"}, {}},
+      {{"--check", "/tmp/x y.ini"}, {{Check, "/tmp/x y.ini"}}},
+      {{"--check=-odd.ini"}, {{Check, "-odd.ini"}}},
+      {{"--check", "./-odd.ini"}, {{Check, "./-odd.ini"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const CommandRequest request = ReadCommandLine(c.words);
+    EXPECT_EQ(request.Error, "");
+    EXPECT_EQ(request.Values, c.values);
+    EXPECT_EQ(request.DryRun, c.dry_run);
+  }
 }
 
 // Every option has its line, what the options of a group do starts in one column, and no
@@ -127,10 +168,12 @@ TEST(CommandLine, TheUsageListsTheOptionsWithinTheWidth) {
   for (const OptionPrefixes prefixes : {OptionPrefixes::Dash, OptionPrefixes::DashAndSlash}) {
     const std::string usage = UsageText(prefixes);
     for (const OptionSpec& option : OptionTable) {
-      EXPECT_NE(usage.find(std::string(option.Names.back().Text) +
-                           (option.TakesAssignment ? " NAME=VALUE" : "") + "  "),
-                std::string::npos)
-          << option.Names.back().Text;
+      std::string form(option.Names.back().Text);
+      if (option.Takes != OptionValue::None) {
+        const bool optional = option.Takes == OptionValue::Optional;
+        form.append(optional ? " [" : " ").append(option.ValueName).append(optional ? "]" : "");
+      }
+      EXPECT_NE(usage.find(form + "  "), std::string::npos) << option.Names.back().Text;
       EXPECT_NE(usage.find(std::string(option.Does) + "\n"), std::string::npos);
     }
     for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;

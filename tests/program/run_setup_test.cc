@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -299,6 +300,12 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
     if (text == "@") text = "@ ";
     return text;
   };
+  // A door's details hold no bar (it would split the door's line).
+  auto detail = [&](bool directory) {
+    std::string text = answer(directory);
+    std::replace(text.begin(), text.end(), '|', '/');
+    return text;
+  };
   for (int run = 0; run < 150; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     std::string keys = "\r";
@@ -312,9 +319,9 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
     }
     for (int door = 1; door <= 24; ++door) {
       if (std::uniform_int_distribution<int>(0, 3)(random) != 0) continue;
-      keys += std::to_string(door) + "\r" + answer(false) + "\r" + answer(true) + "\r";
+      keys += std::to_string(door) + "\r" + detail(false) + "\r" + detail(true) + "\r";
     }
-    keys += "1\r" + answer(false) + "\r" + answer(true) + "\rx\r";
+    keys += "1\r" + detail(false) + "\r" + detail(true) + "\rx\r";
     keys += "3\rc\rd\rx\r ";  // in case door 1 was toggled off again: one more door
     const RunResult result = RunWhole(keys, std::nullopt, run % 5 == 0 ? "c:\\hub dir" : "");
     ASSERT_EQ(result.Status, 0) << keys;
@@ -341,11 +348,22 @@ TEST(RunSetup, EveryCompleteRunWritesAFileThatReadsBackChecksCleanAndShowsBack) 
       EXPECT_EQ((*values)[line], written[line - 1]) << "line " << line << " of\n" << *result.File;
     }
 
+    // Clean, but for the note on the first directory typed with leading blanks.
+    std::string notes;
+    std::size_t at = 0;
+    for (int line = 1; line <= 33 && notes.empty(); ++line) {
+      if ((*result.File)[at] == ' ') {
+        notes += "VELTRANE.INI:" + std::to_string(line) +
+                 ": a value starts with blanks or a tab (the reader drops them; a save writes it "
+                 "without)\n";
+      }
+      at = result.File->find("\r\n", at) + 2;
+    }
     MemoryFileSystem checked(*result.File);
     const OptionsResult findings =
         RunSettingsOptions(ReadCommandLine(check), Charset::Utf8, checked, checked.ProcessSeam());
-    EXPECT_EQ(findings.Status, 0) << findings.Output << *result.File;
-    EXPECT_EQ(findings.Output, "");
+    EXPECT_EQ(findings.Status, notes.empty() ? 0 : 1) << findings.Output << *result.File;
+    EXPECT_EQ(findings.Output, notes);
     const std::string read = FormatSettings(*values);
     same_bytes += read == *result.File;
     for (Charset charset : {Charset::Utf8, Charset::Cp437}) {

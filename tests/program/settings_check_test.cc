@@ -66,19 +66,35 @@ TEST(CheckOption, ReportsEachPlaceWhereTheFileDiffersFromARunsFile) {
     std::string report;
   } cases[] = {
       {"clean", typical, ""},
-      {"clean_with_a_final_byte_26", typical + "\x1a", ""},
+      {"a_final_byte_26", typical + "\x1a",
+       Report({{34, "a Ctrl-Z after the last line (the next save drops it)"}})},
+      // The shift is named once; the values it moved are not judged one by one.
       {"comma_on_line_3", TypicalWith(3, "C:\\VELT,IN\\\r\n"),
        Report({{3, shifted + "a comma outside double quotes" + runs_past},
-               {3, "inbound does not end in a backslash"},
-               {5, "hub-directory is set on a node"},
-               {7, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
                {33, "data after the 33rd value (the next save drops it)"}})},
+      // A CR alone ends a line as it ends a value: line 4 becomes two.
       {"stray_cr_on_line_4", TypicalWith(4, "C:\\VELT\rOUT\\\r\n"),
-       Report({{4, shifted + "a CR without its LF" + runs_past},
-               {4, "outbound does not end in a backslash"},
-               {5, "hub-directory is set on a node"},
-               {7, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
-               {33, "data after the 33rd value (the next save drops it)"}})},
+       Report({{4, "outbound does not end in a backslash"},
+               {4,
+                "a line ends in CR alone, not CR LF (the values read in place; a save writes "
+                "CR LF)"},
+               {6, "hub-directory is set on a node"},
+               {8, "door.2 is not LANTERN|CFG|DIRECTORY\\"},
+               {34, "data after the 33rd value (the next save drops it)"}})},
+      {"lines_ended_by_cr_alone", TypicalWith(1, "VELT123\r") + "",
+       Report({{1,
+                "a line ends in CR alone, not CR LF (the values read in place; a save writes "
+                "CR LF)"}})},
+      {"byte_order_mark", "\xEF\xBB\xBF" + typical,
+       Report({{1, "a UTF-8 byte order mark (the reader takes it as part of network-id)"}})},
+      {"leading_tab", TypicalWith(4, "\tC:\\VELTOUT\\\r\n"),
+       Report({{4,
+                "a value starts with blanks or a tab (the reader drops them; a save writes "
+                "it without)"}})},
+      {"door_of_four_fields", TypicalWith(8, "LANTERN|A|B|C:\\D\\\r\n"),
+       Report({{8,
+                "door.2 has more than three fields (a | in its CFG name or directory splits "
+                "it)"}})},
       {"leading_quote_on_line_5", TypicalWith(5, "\"C:\\UTILITY\\\r\n"),
        Report({{5, shifted + "a double quote" + runs_past},
                {33, "the data ends after 5 of 33 values (a run stops: Input past end of file)"}})},
@@ -167,7 +183,7 @@ TEST(CheckOption, NoFileIsOneLineAndAReadErrorStopsAsARunDoes) {
   const OptionsResult result = RunSettingsOptions(ReadCommandLine(CheckWords), Charset::Utf8,
                                                   failing, failing.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
-  EXPECT_TRUE(result.Errors.starts_with("Device I/O error in module ZELKORA")) << result.Errors;
+  EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be read: Input/output error\n");
   EXPECT_EQ(result.Output, "");
 }
 

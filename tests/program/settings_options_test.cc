@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +145,11 @@ TEST(SetOption, EachNameStoresWhatItsPromptOrTheCommandTailStores) {
        IniBytes(NodeAfterHub()),
        {"door.26="},
        Changed(NodeAfterHub(), {{32, ""}})},
+      {"door_cfg_at_and_255_characters",
+       typical,
+       {"door.2=@|" + std::string(255, 'd'), "inbound=" + std::string(255, 'i')},
+       Changed(TypicalRunLines(), {{3, std::string(255, 'I') + "\\"},
+                                   {8, "LANTERN|@|" + std::string(255, 'D') + "\\"}})},
       {"role_of_the_end",
        typical,
        {"role=HUB", "hub-directory=c:\\hub"},
@@ -208,7 +214,53 @@ TEST(SetOption, RefusesWithOneLineNamingTheSettingAndTouchesNothing) {
       {"empty_id", typical, {"network-id="}, "network-id: the network ID cannot be empty"},
       {"door_without_bar", typical, {"door.1=game.cfg"}, "door.1: the value is CFG|DIRECTORY"},
       {"door_comma", typical, {"door.1=a,b|c"}, "door.1: a comma cannot be stored"},
-      {"unknown_name", typical, {"colour=red"}, "colour: no setting of that name"},
+      {"unknown_name", typical, {"colour=red"}, ": no setting colour"},
+      {"near_name",
+       typical,
+       {"netwrok-id=1"},
+       ": no setting netwrok-id (did you mean network-id?)"},
+      {"no_such_door",
+       typical,
+       {"door.28=a|b"},
+       ": no setting door.28 (the doors are door.1 to door.27)"},
+      // What no prompt stores: longer than the line editor takes, the abort answer, a code
+      // that no key types, a bar that would split a door's line.
+      {"long_directory",
+       typical,
+       {"inbound=" + std::string(256, 'x')},
+       "inbound: longer than the 255 characters a prompt takes"},
+      {"long_id_before_its_velt",
+       typical,
+       {"network-id=velt" + std::string(256, '1')},
+       "network-id: longer than the 255 characters a prompt takes"},
+      {"long_door_directory",
+       typical,
+       {"door.1=a|" + std::string(256, 'd')},
+       "door.1: longer than the 255 characters a prompt takes"},
+      {"abort_id",
+       typical,
+       {"network-id=@"},
+       "network-id: @ alone abandons the run at its prompt, so no prompt stores it"},
+      {"abort_directory",
+       typical,
+       {"log-directory=@"},
+       "log-directory: @ alone abandons the run at its prompt, so no prompt stores it"},
+      {"tab",
+       typical,
+       {"inbound=\tc:\\x"},
+       "inbound: code 9 (a tab) is typed by no key at a prompt"},
+      {"escape_glyph",
+       typical,
+       {"door.2=a|\xe2\x86\x90"},
+       "door.2: code 27 is typed by no key at a prompt"},
+      {"bar_in_a_door",
+       typical,
+       {"door.1=LANTERN|g.cfg|c:\\g"},
+       "door.1: a | in the CFG name or the directory would split the door's line"},
+      {"bar_after_the_code",
+       typical,
+       {"door.1=PEBBLPY|a|b|c"},
+       "door.1: a | in the CFG name or the directory would split the door's line"},
       {"missing_equals", typical, {"inbound"}, "inbound: NAME=VALUE is missing its ="},
       {"role_not_a_role", typical, {"role=boss"}, "role: the role is NODE or HUB"},
       {"role_not_the_end",
@@ -280,7 +332,7 @@ TEST(SetOption, RefusesWithOneLineNamingTheSettingAndTouchesNothing) {
 TEST(SettingsOptions, AnyOtherWordIsAUsageError) {
   const std::vector<std::string> cases[] = {
       {"--show", "--check"},
-      {"--check", "x"},
+      {"--check", "x", "y"},
       {"--set"},
       {"--set", "inbound=a", "--show"},
       {"c:\\hub", "--show"},
@@ -336,16 +388,16 @@ TEST(ShowOption, PrintsTheThirtyThreeSettingsInTheCharsetsText) {
   EXPECT_EQ(none.File, std::nullopt);
 }
 
-// A file a run cannot read stops --show and --set as it stops a run: the report, status 255.
+// A file a run cannot read stops --show and --set as it stops a run, status 255, with a
+// command's message that points to --check.
 TEST(SettingsOptions, AFileThatDoesNotReadStopsWithTheRunsReport) {
   const std::string short_file = Lines(30);
   for (const auto& words : {std::vector<std::string>{"--show"}, SetWords({"inbound=a"})}) {
     const Outcome outcome = RunOptions(words, short_file);
     EXPECT_EQ(outcome.Result.Status, 255);
-    EXPECT_TRUE(
-        outcome.Result.Errors.starts_with("Input past end of file in module ZELKORA  at address "))
-        << outcome.Result.Errors;
-    EXPECT_EQ(outcome.Result.Errors.find('\n'), outcome.Result.Errors.size() - 1);
+    EXPECT_EQ(outcome.Result.Errors,
+              "zelkora: VELTRANE.INI: cannot be read: Input past end of file (fewer than 33 "
+              "values); zelkora --check shows where it goes wrong\n");
     EXPECT_EQ(outcome.Result.Output, "");
     EXPECT_EQ(outcome.File, short_file);
   }
@@ -373,8 +425,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
     const OptionsResult result =
         RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam());
     EXPECT_EQ(result.Status, 255);
-    EXPECT_TRUE(result.Errors.starts_with("Disk full in module ZELKORA  at address "))
-        << result.Errors;
+    EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be written: No space left on device\n");
     EXPECT_EQ(files.File(), before);
     EXPECT_EQ(files.Names().size(), 1u);
     ++failures;
@@ -386,8 +437,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
   const OptionsResult result =
       RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, read_only, read_only.ProcessSeam());
   EXPECT_EQ(result.Status, 255);
-  EXPECT_TRUE(result.Errors.starts_with("Path/File access error in module ZELKORA"))
-      << result.Errors;
+  EXPECT_EQ(result.Errors, "zelkora: VELTRANE.INI: cannot be saved: Path/File access error\n");
   EXPECT_EQ(read_only.File(), before);
 }
 
@@ -397,7 +447,7 @@ TEST(SetOption, AFailedSaveStopsWithItsReportAndKeepsTheOldFile) {
 TEST(SettingsOptions, ShowGivenBackToSetWritesTheSameFile) {
   SettingsImage letters = TypicalRunLines();
   letters[4] = "C:\\\x82\x01\xfb\\";
-  letters[9] = "SPELBOX|A|B|C:\\\"D\\";
+  letters[9] = "SPELBOX|A B|C:\\\"D\\";
   SettingsImage quoted_hub = HubRunLines();
   quoted_hub[6] = "\"Q\" C\\";
   SettingsImage comma_hub = HubWithDoors();
@@ -449,6 +499,205 @@ TEST(SetOption, TheSameSetTwiceGivesTheSameFile) {
       RunSettingsOptions(ReadCommandLine(words), Charset::Utf8, files, files.ProcessSeam()).Status,
       0);
   EXPECT_EQ(files.File(), IniBytes(TypicalRunLines()));
+}
+
+// --set-from files by name, "-" for standard input.
+OptionsInput InputOf(std::map<std::string, std::string> files) {
+  OptionsInput input;
+  input.ReadFile = [files](const std::string& path) {
+    const auto found = files.find(path);
+    if (found == files.end()) return InputFile{std::nullopt, "No such file or directory"};
+    return InputFile{found->second, {}};
+  };
+  return input;
+}
+
+OptionsResult RunWith(const std::vector<std::string>& words, MemoryFileSystem& files,
+                      const OptionsInput& input = {}, Charset charset = Charset::Utf8) {
+  const CommandRequest request = ReadCommandLine(words);
+  EXPECT_EQ(request.Error, "");
+  return RunSettingsOptions(request, charset, files, files.ProcessSeam(), input);
+}
+
+TEST(GetOption, PrintsEachValueAloneInTheOrderAsked) {
+  SettingsImage lines = TypicalRunLines();
+  lines[4] = "C:\\\x82 \"=\\";
+  MemoryFileSystem files(IniBytes(lines));
+  const OptionsResult got =
+      RunWith({"--get", "door.1", "--get=outbound", "--get", "door.2", "--get", "role"}, files);
+  EXPECT_EQ(got.Status, 0);
+  EXPECT_EQ(got.Output, "PEBBLPY|GAME.CFG|C:\\DOORS\\GAME\\\nC:\\\xc3\xa9 \"=\\\n\nNODE\n");
+  EXPECT_EQ(got.LineNames, (std::vector<std::string>{"door.1", "outbound", "door.2", "role"}));
+
+  const OptionsResult unknown = RunWith({"--get", "role", "--get", "inbund"}, files);
+  EXPECT_EQ(unknown.Status, 2);
+  EXPECT_EQ(unknown.Errors, "zelkora: --get: no setting inbund (did you mean inbound?)\n");
+  EXPECT_EQ(unknown.Output, "");
+  MemoryFileSystem none;
+  const OptionsResult missing = RunWith({"--get", "role"}, none);
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Errors, "zelkora: VELTRANE.INI: no such file\n");
+}
+
+TEST(CheckOption, ChecksTheFileNamedUnderItsName) {
+  MemoryFileSystem files(IniBytes(TypicalRunLines()));
+  files.SetFileAt("new.ini", IniBytes(Changed(TypicalRunLines(), {{4, "C:\\OUT"}})));
+  const OptionsResult named = RunWith({"--check", "new.ini"}, files);
+  EXPECT_EQ(named.Status, 1);
+  EXPECT_EQ(named.Output, "new.ini:4: outbound does not end in a backslash\n");
+  EXPECT_EQ(RunWith({"--check=VELTRANE.INI"}, files).Status, 0);
+  const OptionsResult none = RunWith({"--check", "gone.ini"}, files);
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Output, "gone.ini: no such file\n");
+}
+
+TEST(ListDoorsOption, PrintsTheCatalogueOneDoorALine) {
+  MemoryFileSystem files;
+  const OptionsResult listed = RunWith({"--list-doors"}, files);
+  EXPECT_EQ(listed.Status, 0);
+  EXPECT_TRUE(
+      listed.Output.starts_with("1\tPEBBLPY\tPebble Pyramid Run\t\n2\tLANTERN\tLantern "
+                                "Match\t\n"))
+      << listed.Output;
+  EXPECT_TRUE(
+      listed.Output.ends_with("24\tLEXICON\tLexicon\t\n25\tSCRNDRW\tScreen Draw\thub\n"
+                              "26\tSUITSW\tSuit Swap\thub\n27\tSLOTS\tSlots\thub\n"))
+      << listed.Output;
+  EXPECT_EQ(files.File(), std::nullopt);
+}
+
+TEST(SetFromOption, AppliesTheLinesInOrderThenTheSetWords) {
+  const std::string lines =
+      "\xEF\xBB\xBF# provisioned\r\n"
+      "inbound=d:\\in\r\n"
+      "\n"
+      "door.2=a.cfg|c:\\a b\n"
+      "inbound=d:\\in2";
+  MemoryFileSystem files(IniBytes(TypicalRunLines()));
+  const OptionsResult set =
+      RunWith({"--set-from", "saved", "--set", "door.1="}, files, InputOf({{"saved", lines}}));
+  EXPECT_EQ(set.Status, 0) << set.Errors;
+  EXPECT_EQ(files.File(),
+            IniBytes(Changed(TypicalRunLines(),
+                             {{3, "D:\\IN2\\"}, {7, ""}, {8, "LANTERN|A.CFG|C:\\A B\\"}})));
+
+  // A refused line is named by its file and line, and nothing is saved.
+  MemoryFileSystem refused(IniBytes(TypicalRunLines()));
+  const OptionsResult comma =
+      RunWith({"--set-from=-"}, refused, InputOf({{"-", "role=NODE\n\ninbound=c:\\a,b\n"}}));
+  EXPECT_EQ(comma.Status, 2);
+  EXPECT_EQ(comma.Errors, "zelkora: --set-from -:3 inbound: a comma cannot be stored\n");
+  const OptionsResult gone = RunWith({"--set-from", "gone"}, refused, InputOf({}));
+  EXPECT_EQ(gone.Status, 2);
+  EXPECT_EQ(gone.Errors, "zelkora: --set-from gone: No such file or directory\n");
+  EXPECT_EQ(refused.File(), IniBytes(TypicalRunLines()));
+}
+
+// --show's lines back through --set-from, over the file and into an empty directory.
+TEST(SetFromOption, ShowGivenBackWritesTheSameFile) {
+  SettingsImage lines = HubWithDoors();
+  lines[3] = "C:\\\x82\x81 \xb0\xb1\xb2\x01\\";
+  lines[4] = "C:\\A \"B\" = C\\";
+  const std::string bytes = IniBytes(lines);
+  for (Charset charset : {Charset::Utf8, Charset::Cp437}) {
+    MemoryFileSystem shown_from(bytes);
+    const OptionsResult shown = RunWith({"--show"}, shown_from, {}, charset);
+    for (const bool empty : {false, true}) {
+      MemoryFileSystem files;
+      if (!empty) files.SetFile(bytes);
+      const OptionsResult set =
+          RunWith({"--set-from", "-"}, files, InputOf({{"-", shown.Output}}), charset);
+      EXPECT_EQ(set.Status, 0) << set.Errors;
+      EXPECT_EQ(files.File(), bytes);
+    }
+  }
+}
+
+TEST(DryRunOption, PrintsWhatWouldChangeAndSavesNothing) {
+  const std::string typical = IniBytes(TypicalRunLines());
+  struct {
+    std::vector<std::string> words;
+    std::string output;
+  } cases[] = {
+      {{"--dry-run", "--set", "hub-directory=c:\\hub", "--set", "inbound=C:\\VELTIN"},
+       "network-id=VELTRANE.ALL\nrole=HUB\nhub-directory=C:\\HUB\\\n"},
+      {{"--set", "door.2=\xc3\xa9|x", "--dry-run"}, "door.2=LANTERN|\xc3\xa9|X\\\n"},
+      {{"--set", "network-id=VELT123", "--dry-run"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    MemoryFileSystem files(typical);
+    const OptionsResult dry = RunWith(c.words, files);
+    EXPECT_EQ(dry.Status, 0) << dry.Errors;
+    EXPECT_EQ(dry.Output, c.output);
+    EXPECT_EQ(files.File(), typical);
+    EXPECT_EQ(files.Names().size(), 1u);
+  }
+  // Checked as a save is: a refusal is a refusal.
+  MemoryFileSystem files(typical);
+  EXPECT_EQ(RunWith({"--dry-run", "--set", "door.1="}, files).Status, 2);
+}
+
+// A file that reads, but not as its bytes say: --set saves nothing, names the findings that
+// stop it, and says how to go on; findings about a value's form do not stop it.
+TEST(SetOption, RefusesAFileThatReadsOtherThanItsBytes) {
+  const std::string typical = IniBytes(TypicalRunLines());
+  std::string comma = typical;
+  comma.replace(comma.find("GAME.CFG"), 8, "GAME,CFG");
+  const std::string mend =
+      "zelkora: --set: VELTRANE.INI does not read as its bytes say, so nothing was written: "
+      "mend the lines above by hand (one value a line, each ended by CR LF), then check it "
+      "with zelkora --check\n";
+  struct {
+    const char* name;
+    std::string file;
+    std::string findings;
+  } stopped[] = {
+      {"comma", comma,
+       "VELTRANE.INI:7: reading runs past this line at a comma outside double quotes: the "
+       "values after it move to other settings lines\nVELTRANE.INI:33: data after the 33rd "
+       "value (the next save drops it)\n"},
+      {"comments_after_the_33rd", typical + "; a comment\r\n; another\r\n",
+       "VELTRANE.INI:34: data after the 33rd value (the next save drops it)\n"},
+      {"order_mark", "\xEF\xBB\xBF" + typical,
+       "VELTRANE.INI:1: a UTF-8 byte order mark (the reader takes it as part of network-id)\n"},
+      {"nul",
+       std::string("VELT\0"
+                   "123\r\n",
+                   10) +
+           typical.substr(typical.find('\n') + 1),
+       "VELTRANE.INI:1: a NUL byte (the reader drops it)\n"},
+  };
+  for (const auto& c : stopped) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files(c.file);
+    const OptionsResult set = RunWith({"--set", "outbound=d:\\out"}, files);
+    EXPECT_EQ(set.Status, 1);
+    EXPECT_EQ(set.Errors, c.findings + mend);
+    EXPECT_EQ(files.File(), c.file);
+  }
+  // Form findings: --set goes on, and may be what mends them.
+  const std::string forms[] = {typical + "\x1a",
+                               IniBytes(Changed(TypicalRunLines(), {{4, "C:\\OUT"}})),
+                               "VELT123\r" + typical.substr(typical.find('\n') + 1)};
+  for (const std::string& file : forms) {
+    MemoryFileSystem files(file);
+    const OptionsResult set = RunWith({"--set", "outbound=d:\\out"}, files);
+    EXPECT_EQ(set.Status, 0) << set.Errors;
+    EXPECT_EQ(files.File(), IniBytes(Changed(TypicalRunLines(), {{4, "D:\\OUT\\"}})));
+  }
+}
+
+// The same bytes: no new file, no rename, no write (the lock opens the file, and writes nothing).
+TEST(SetOption, AnUnchangedFileIsNotWritten) {
+  MemoryFileSystem files(IniBytes(TypicalRunLines()));
+  const OptionsResult set = RunWith({"--set", "inbound=c:\\veltin\\", "--set", "role=NODE"}, files);
+  EXPECT_EQ(set.Status, 0) << set.Errors;
+  for (const std::string& step : files.Steps()) {
+    EXPECT_FALSE(step.starts_with("CreateNew") || step.starts_with("Rename") ||
+                 step.starts_with("Write") || step.starts_with("Truncate"))
+        << step;
+  }
 }
 
 }  // namespace

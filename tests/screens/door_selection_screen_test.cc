@@ -195,6 +195,9 @@ TEST(AskDoorDetails, StoresTheAnswersByTheirRules) {
       {"cfg_quote_and_cr_glyph_asked_again", "\"\xe2\x99\xaa\rok\rc:\\d\r", "OK", "C:\\D\\", 1},
       {"directory_comma_asked_again", "ok\rc:\\d,x\rc:\\d\r", "OK", "C:\\D\\", 1},
       {"directory_ctrl_z_asked_again", "ok\r\x1a\r\r", "OK", "\\", 1},
+      // A bar would split the door's line into more fields.
+      {"cfg_bar_asked_again", "a|b\rok\rc:\\d\r", "OK", "C:\\D\\", 1},
+      {"directory_bar_asked_again", "ok\rc:\\a|b\rc:\\d\r", "OK", "C:\\D\\", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

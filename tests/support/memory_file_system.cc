@@ -98,6 +98,11 @@ int FaultyFileSystem::Close(int handle) {
 int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
   return Step("Rename " + from + " " + to, [&] { return inner_.Rename(from, to); });
 }
+
+int FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  return Step("RenameNoReplace " + from + " " + to,
+              [&] { return inner_.RenameNoReplace(from, to); });
+}
 int FaultyFileSystem::Remove(const std::string& path) {
   return Step("Remove " + path, [&] { return inner_.Remove(path); });
 }
@@ -315,6 +320,11 @@ int Store::Rename(const std::string& from, const std::string& to) {
   Nodes.erase(source);
   Nodes[Normal(to)] = node;
   return 0;
+}
+
+int Store::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Nodes.count(Normal(to)) != 0) return EEXIST;
+  return Rename(from, to);
 }
 
 int Store::Remove(const std::string& path) {

@@ -71,6 +71,7 @@ class FaultyFileSystem : public FileSystem {
   int Sync(int handle) override;
   int Close(int handle) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int RenameNoReplace(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int OpenDirectory(const std::string& path, int& handle) override;
   int NextData(int handle, std::uint64_t offset, std::uint64_t& data) override;
@@ -162,6 +163,7 @@ class Store : public FileSystem {
   int Sync(int handle) override { return handles_.count(handle) ? 0 : EBADF; }
   int Close(int handle) override { return handles_.erase(handle) ? 0 : EBADF; }
   int Rename(const std::string& from, const std::string& to) override;
+  int RenameNoReplace(const std::string& from, const std::string& to) override;
   int Remove(const std::string& path) override;
   int OpenDirectory(const std::string& path, int& handle) override;
   int OpenHandles() const { return static_cast<int>(handles_.size()); }

@@ -227,8 +227,9 @@ bool OutsideIsBlank(const PtyHarness& h) {
 }
 
 // A typical run in a 100 x 30 window, started there or grown from 80 x 25, with bce
-// (xterm) and without (tmux): after every piece of output, each cell beyond the screen is
-// still a blank in the terminal's default colours.
+// (xterm) and without (tmux): each cell beyond the screen stays a blank in the terminal's
+// default colours, after every piece of output however the terminal splits the writes, and
+// on every screen of the run once its question shows.
 struct WideCase {
   const char* Name;
   const char* Term;
@@ -241,29 +242,38 @@ TEST_P(WideWindowTest, NothingOutsideTheScreenIsEverPainted) {
   h.SetEnv("TERM", GetParam().Term);
   if (!GetParam().Grown) h.SetSize(30, 100);
   std::string fault;
-  int checks = 0;
   // libvterm fills the cells a resize adds in its pen of the moment: they count from the
   // program's first erase after the resize on.
   std::optional<std::size_t> resized_at;
-  h.OnEachOutput([&] {
-    if (resized_at && Since(h, *resized_at).find("\x1b[2J") == std::string::npos) return;
-    ++checks;
-    if (fault.empty()) fault = OutsideFault(h);
-  });
+  auto erased_since_resize = [&] {
+    return !resized_at || Since(h, *resized_at).find("\x1b[2J") != std::string::npos;
+  };
+  auto check = [&](const std::string& moment) {
+    if (!fault.empty() || !erased_since_resize()) return;
+    const std::string found = OutsideFault(h);
+    if (!found.empty()) fault = moment + ": " + found;
+  };
+  h.OnEachOutput([&] { check("output"); });
   h.Start();
-  const std::size_t grow_at = GetParam().Grown ? 2 : 0;
-  Run({FirstRun.begin(), FirstRun.begin() + static_cast<std::ptrdiff_t>(grow_at)});
-  if (GetParam().Grown) {
-    // Grown while the program waits for a key, not in the middle of a frame.
-    ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(InboundQuestion).has_value(); }));
-    ASSERT_TRUE(h.WaitQuiet());
-    resized_at = h.RawOutput().size();
-    h.Resize(30, 100);
+  for (std::size_t step = 0; step < FirstRun.size(); ++step) {
+    if (GetParam().Grown && step == 2) {
+      // Grown while the program waits for a key, not in the middle of a frame.
+      ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(InboundQuestion).has_value(); }));
+      ASSERT_TRUE(h.WaitQuiet());
+      resized_at = h.RawOutput().size();
+      h.Resize(30, 100);
+      ASSERT_TRUE(h.WaitUntil(erased_since_resize)) << "no erase after the resize";
+    }
+    const Step& next = FirstRun[step];
+    ASSERT_TRUE(h.WaitUntil([&] { return h.FindText(next.WaitFor).has_value(); }))
+        << "waiting for \"" << next.WaitFor << "\"\n"
+        << h.ScreenDump();
+    check(next.WaitFor);
+    h.Type(next.Keys);
   }
-  Run({FirstRun.begin() + static_cast<std::ptrdiff_t>(grow_at), FirstRun.end()});
   ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
+  check("the end");
   EXPECT_EQ(fault, "") << h.ScreenDump();
-  EXPECT_GT(checks, static_cast<int>(FirstRun.size()));
   EXPECT_EQ(h.IniFile().value_or("").substr(0, 9), "VELT123\r\n");
 }
 
@@ -512,7 +522,14 @@ TEST_P(TermTest, RunsWithTheCursorShapesOfItsTerminal) {
   ASSERT_TRUE(h.WaitUntil([&] { return h.CursorVisible(); }));
   std::size_t insert_at = h.RawOutput().size();
   h.Type("\x1b[2~");  // Ins
-  EXPECT_TRUE(h.WaitQuiet(200));
+  // Acted on before the "@" comes, or both could be read at once; where Ins sends nothing,
+  // a pause is all there is to wait for.
+  if (!GetParam().Insert.empty()) {
+    EXPECT_TRUE(h.WaitUntil(
+        [&] { return Since(h, insert_at).find(GetParam().Insert) != std::string::npos; }));
+  } else {
+    EXPECT_TRUE(h.WaitQuiet(200));
+  }
   h.Type("@\r");
   ASSERT_EQ(h.WaitForExit(), 0) << h.ScreenDump();
   const std::string& raw = h.RawOutput();

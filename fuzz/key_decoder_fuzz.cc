@@ -3,6 +3,7 @@
 // any other byte (or last) is a pause after which the caller's timer runs out: Expire.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cells/key_decoder.h"
@@ -29,6 +30,7 @@ void CheckKey(const KeyPress& key) {
 std::vector<KeyPress> Decode(KeyDecoder& decoder, const std::uint8_t* data, std::size_t size) {
   std::vector<KeyPress> keys;
   std::size_t bytes_fed = 0;
+  std::string fed;         // the bytes fed, pauses left out
   bool in_escape = false;  // an ESC began the partial sequence, and nothing settled it yet
   int bytes_since_esc = 0;
 
@@ -58,6 +60,7 @@ std::vector<KeyPress> Decode(KeyDecoder& decoder, const std::uint8_t* data, std:
     const std::size_t before = keys.size();
     decoder.Feed(byte);
     ++bytes_fed;
+    fed.push_back(static_cast<char>(byte));
     bytes_since_esc = byte == Esc ? 1 : bytes_since_esc + 1;
     while (auto key = decoder.Next()) keys.push_back(*key);
     const std::size_t made = keys.size() - before;
@@ -80,8 +83,11 @@ std::vector<KeyPress> Decode(KeyDecoder& decoder, const std::uint8_t* data, std:
   // A device attributes answer (CSI ? ... c) is taken whole and is no key.
   std::size_t answers = 0;
   while (decoder.NextAnswer()) ++answers;
-  FuzzCheck(bytes_fed == 0 || !keys.empty() || answers > 0,
-            "bytes fed without any key or answer coming out");
+  // Nor are a paste's markers (CSI 200 ~ and CSI 201 ~).
+  const bool marked =
+      fed.find("\x1b[200~") != std::string::npos || fed.find("\x1b[201~") != std::string::npos;
+  FuzzCheck(bytes_fed == 0 || !keys.empty() || answers > 0 || marked,
+            "bytes fed without any key, answer or paste marker coming out");
   return keys;
 }
 

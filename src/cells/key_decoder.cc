@@ -291,6 +291,8 @@ void KeyDecoder::Reset() {
   length_ = 0;
   ready_.clear();
   answers_.clear();
+  paste_ = 0;  // its end marker may be among the bytes dropped
+  pastes_ = 0;
 }
 
 void KeyDecoder::Ground(std::uint8_t byte) {
@@ -443,6 +445,10 @@ void KeyDecoder::CsiOrSs3(std::uint8_t byte) {
     }
   } else if (IsFinal(byte)) {
     char final_byte = static_cast<char>(byte);
+    if (state_ == State::Csi && final_byte == '~' && (sequence_ == "200" || sequence_ == "201")) {
+      PasteMarker(sequence_ == "200");
+      return;
+    }
     Finish(state_ == State::Csi ? LookupCsi(sequence_, final_byte)
                                 : LookupSs3(sequence_, final_byte));
   } else {
@@ -520,6 +526,21 @@ void KeyDecoder::NoReport() {
 
 void KeyDecoder::Answer(TerminalAnswer answer) {
   answers_.push_back(std::move(answer));
+}
+
+void KeyDecoder::PasteMarker(bool start) {
+  // ESC ESC [ 200 ~: an Esc typed right before a paste (or a paste's last byte), never Alt.
+  if (alt_) Push(Plain(Key::Esc));
+  alt_ = false;
+  if (start) {
+    pastes_ = static_cast<std::uint8_t>(pastes_ % 255 + 1);
+    paste_ = pastes_;
+  } else {
+    paste_ = 0;
+  }
+  state_ = State::Ground;
+  sequence_.clear();
+  length_ = 0;
 }
 
 void KeyDecoder::Finish(KeyPress key) {

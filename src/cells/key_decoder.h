@@ -4,7 +4,9 @@
 // Every byte fed ends up in exactly one key (or in the sequence being collected): an unknown
 // or broken sequence is one NoMeaning key, never text. The terminal's answers to the
 // program's questions (its cursor shape, its device attributes) are no keys: they are taken
-// whole wherever they fall among the keys, and come out through NextAnswer.
+// whole wherever they fall among the keys, and come out through NextAnswer. Nor are the
+// markers a terminal puts around a paste (CSI 200 ~ and CSI 201 ~): the keys between them
+// carry the paste's number (KeyPress::Paste).
 #ifndef ZELKORA_CELLS_KEY_DECODER_H_
 #define ZELKORA_CELLS_KEY_DECODER_H_
 
@@ -101,10 +103,15 @@ class KeyDecoder {
   // The ESC P was Alt-Shift-P: it and the bytes held after it are keys.
   void NoReport();
   void Answer(TerminalAnswer answer);
+  // A paste's start or end marker: the sequence ends with no key.
+  void PasteMarker(bool start);
   void Utf8(std::uint8_t byte);
   void Finish(KeyPress key);
   void Broken(std::uint8_t interrupting_byte);
-  void Push(KeyPress key) { ready_.push_back(key); }
+  void Push(KeyPress key) {
+    key.Paste = paste_;
+    ready_.push_back(key);
+  }
 
   Charset charset_;
   State state_ = State::Ground;
@@ -116,6 +123,8 @@ class KeyDecoder {
   std::uint8_t lowest_next_ = 0x80;  // range of the next continuation byte
   std::uint8_t highest_next_ = 0xBF;
   std::deque<KeyPress> ready_;
+  std::uint8_t paste_ = 0;   // the paste the keys come in, 0 outside one
+  std::uint8_t pastes_ = 0;  // the last paste's number
   bool shape_awaited_ = false;
   AnswerScanner scanner_;  // inside an answer
   std::deque<TerminalAnswer> answers_;

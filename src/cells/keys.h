@@ -36,6 +36,9 @@ enum class Key {
 struct KeyPress {
   Key Kind = Key::NoMeaning;
   std::uint8_t Code = 0;
+  // 0 for a key typed; else the paste it came in, as the terminal marked it: 1 to 255,
+  // then 1 again, so that two pastes in a row are told apart.
+  std::uint8_t Paste = 0;
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 

@@ -40,6 +40,15 @@ inline constexpr ModeChange ModeChanges[] = {
     {"\x1b[?7l", "\x1b[?7h"},
 };
 
+// Bracketed paste, only on a terminal whose entry has it (TerminalAbilities::
+// BracketedPaste): the first frame turns it on, every end off again, and a continue after a
+// stop on. The terminal then sends each paste between the two markers (CSI 200 ~ and
+// CSI 201 ~), which the key decoder takes as no key.
+inline constexpr std::string_view PasteMarksOnBytes = "\x1b[?2004h";
+inline constexpr std::string_view PasteMarksOffBytes = "\x1b[?2004l";
+inline constexpr std::string_view PasteStartBytes = "\x1b[200~";
+inline constexpr std::string_view PasteEndBytes = "\x1b[201~";
+
 // The start or the undo sequences of every mode, joined, so that each goes out in one write.
 template <std::string_view ModeChange::*Part>
 constexpr auto JoinedModes() {

@@ -23,6 +23,9 @@ struct TerminalAbilities {
   // The cursor can be put anywhere (terminfo cup): without it no screen can be drawn, and
   // the run is shown as plain lines.
   bool CursorAddressing = true;
+  // The terminal marks a paste once asked (terminfo BE, BD, PS and PE, in the forms
+  // mode_bytes.h sends and the key decoder reads): a refused paste then ends at its end.
+  bool BracketedPaste = false;
 };
 
 }  // namespace zelkora

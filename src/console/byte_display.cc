@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "cells/mode_bytes.h"
+
 namespace zelkora {
 
 ByteDisplay::ByteDisplay(ByteStream& stream, const ByteTerminalKind& kind,
@@ -15,6 +17,11 @@ void ByteDisplay::Show(const DisplayFrame& frame) {
   if (started_) {
     window_rows_ = frame.Window.Rows;
     window_columns_ = frame.Window.Columns;
+    if (kind_.Abilities.BracketedPaste && !pastes_marked_) {
+      pastes_marked_ = true;
+      stream_.MarksPastes();  // before the write, as the end sequence below
+      bytes += PasteMarksOnBytes;
+    }
     if (TooSmall(frame.Window)) {
       AppendNotice(bytes, frame);
     } else {

@@ -43,6 +43,7 @@ class ByteDisplay final : public Display {
   int plain_column_ = 1;
   std::string kept_end_;  // last handed to ByteStream::KeepForSignalEnd
   bool shape_changed_ = false;
+  bool pastes_marked_ = false;  // the terminal was asked to mark pastes
 };
 
 }  // namespace zelkora

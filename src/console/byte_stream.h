@@ -42,6 +42,10 @@ class ByteStream {
   // Bytes that put the cursor and the colours where the screen model has them. A signal
   // that ends or stops the program sends them before the restore; the restore does not.
   virtual void KeepForSignalEnd(std::string_view bytes) { (void)bytes; }
+  // The display is about to ask the terminal to mark pastes (mode_bytes.h's
+  // PasteMarksOnBytes): every end from here on asks it to stop, and a continue after a stop
+  // asks again.
+  virtual void MarksPastes() {}
   // Milliseconds from any start, steady: what the wait for the terminal's answers is timed
   // by, so that tests give a clock of their own.
   virtual long long ClockMs() const {

@@ -177,20 +177,26 @@ class AnswerReader {
   // Waits for a key with the cursor in the shape of the mode; the end of input stops the run.
   KeyPress NextKey() {
     screen_.Cursor = edit_.InsertMode ? CursorShape::HalfBlock : CursorShape::Underline;
-    // A refused paste ends with the paste: once no key is waiting and none has come for a
-    // moment, the next key is typed by hand and types as usual.
-    if (refusing_ && !console_.KeyComesWithin(PasteEndMs)) refusing_ = false;
+    // A refused paste ends with the paste: at its end marker where the terminal marks
+    // pastes, else once no key is waiting and none has come for a moment. The next key
+    // is typed by hand (or begins another paste) and types as usual.
+    if (refusing_ && refused_paste_ == 0 && !console_.KeyComesWithin(PasteEndMs)) {
+      refusing_ = false;
+    }
     std::optional<KeyPress> key = console_.ReadKey();
     screen_.Cursor = CursorShape::Hidden;
     if (!key) StopAtEndOfInput();
+    if (key->Paste != refused_paste_) refusing_ = false;
     return *key;
   }
 
   // A key that types goes into the group, which is entered once no key is waiting (or it
   // is full). False for every other key.
   bool TypeKey(KeyPress key) {
-    // Whether Right types depends on where the text ends, known once the group is in.
-    if (key.Kind == Key::Right) EnterGroup();
+    // Whether Right types depends on where the text ends, known once the group is in; a
+    // paste's keys are a group of their own.
+    if (key.Kind == Key::Right || key.Paste != group_paste_) EnterGroup();
+    group_paste_ = key.Paste;
     const std::string codes = TypedCodes(key, edit_.Position + group_.size(),
                                          group_.empty() && edit_.Position == edit_.Text.size());
     if (codes.empty()) return false;
@@ -223,7 +229,10 @@ class AnswerReader {
       screen_.Beep();  // the whole group is refused, once
       // A later group of the same paste may be short enough to fit, and would store its
       // end behind its start with the middle lost: the rest of the paste goes with this one.
-      if (group_keys_ > 1) refusing_ = true;
+      if (group_keys_ > 1) {
+        refusing_ = true;
+        refused_paste_ = group_paste_;
+      }
     }
     group_keys_ = 0;
   }
@@ -242,8 +251,10 @@ class AnswerReader {
   LineEdit edit_;
   Echo echo_;
   std::string group_;
-  int group_keys_ = 0;     // keys in the group: one is a key typed alone
-  bool refusing_ = false;  // typed keys are refused up to the next key that types nothing
+  int group_keys_ = 0;              // keys in the group: one is a key typed alone
+  std::uint8_t group_paste_ = 0;    // the paste the group's keys came in (KeyPress::Paste)
+  bool refusing_ = false;           // typed keys are refused up to the next key that types nothing
+  std::uint8_t refused_paste_ = 0;  // the paste refused, 0 for keys the terminal left unmarked
 };
 
 }  // namespace

@@ -16,12 +16,13 @@ namespace zelkora {
 class Console;
 
 constexpr int LineInputLimit = 255;
-// Characters typed ahead are entered together, at most this many at a time. A group of
-// several keys that the limit refuses takes the typed keys after it along, up to the next
-// key that types nothing or the paste's end, so that a long paste keeps its start and never
-// its end alone.
+// Characters typed ahead are entered together, at most this many at a time, and a paste
+// the terminal marks in groups of its own. A group of several keys that the limit refuses
+// takes the typed keys after it along, up to the next key that types nothing or the
+// paste's end, so that a long paste keeps its start and never its end alone.
 constexpr std::size_t TypedGroupLimit = 16;
-// A paste is over once no key has come for this long, counted from the last key waiting.
+// A paste the terminal marks ends at its end marker; any other is over once no key has
+// come for this long, counted from the last key waiting.
 constexpr int PasteEndMs = 100;
 
 struct LineEdit {

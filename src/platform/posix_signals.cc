@@ -44,6 +44,8 @@ constexpr size_t CursorRestoreCapacity = 16;
 char cursor_restore[CursorRestoreCapacity];
 volatile sig_atomic_t cursor_restore_size = 0;
 volatile sig_atomic_t shape_changed = 0;
+// The display asked the terminal to mark pastes (bracketed paste).
+volatile sig_atomic_t pastes_marked = 0;
 // The shape was asked for and the device attributes that follow its answer have not come:
 // an end waits for them (AwaitAttributes), so that they are not typed into the shell.
 volatile sig_atomic_t awaiting_attributes = 0;
@@ -126,6 +128,7 @@ void RestoreNow(bool with_end) {
     const int current = end_current;
     if (with_end) WriteAll(1, end_sequences[current], static_cast<size_t>(end_sizes[current]));
     if (shape_changed) WriteAll(1, cursor_restore, static_cast<size_t>(cursor_restore_size));
+    if (pastes_marked) WriteAll(1, PasteMarksOffBytes.data(), PasteMarksOffBytes.size());
     WriteAll(1, ModeUndoBytes.data(), ModeUndoBytes.size());
   }
   if (termios_saved && raw_active) tcsetattr(0, TCSANOW, &saved_termios);
@@ -179,7 +182,10 @@ void TakeBack() {
   if (termios_saved && tcgetpgrp(0) == getpgrp()) {
     if (tcsetattr(0, TCSANOW, &raw_termios) == 0) raw_active = 1;
   }
-  if (output_is_tty && !lines_mode) WriteAll(1, ModeStartBytes.data(), ModeStartBytes.size());
+  if (output_is_tty && !lines_mode) {
+    WriteAll(1, ModeStartBytes.data(), ModeStartBytes.size());
+    if (pastes_marked) WriteAll(1, PasteMarksOnBytes.data(), PasteMarksOnBytes.size());
+  }
   repaint_flag = 1;
   Wake();
 }
@@ -300,6 +306,10 @@ void AwaitAttributesAtEnd(bool awaited) {
 
 void NoteCursorShapeChanged() {
   shape_changed = 1;
+}
+
+void NotePastesMarked() {
+  pastes_marked = 1;
 }
 
 bool TakeBreakFlag() {

@@ -16,7 +16,8 @@ void CatchBreaks();
 void TakeOverTerminal(bool input_tty, bool output_tty, std::string_view normal_cursor,
                       bool lines = false);
 // The restore of every end, and of the signals that end or stop the program: the kept end
-// first when with_end, then the cursor's own shape, the modes' undo and the saved termios.
+// first when with_end, then the cursor's own shape, the paste marks off, the modes' undo
+// and the saved termios.
 // Once per takeover.
 void GiveTerminalBack(bool with_end);
 
@@ -40,6 +41,8 @@ void SetCursorRestoreBytes(std::string_view bytes);
 void AwaitAttributesAtEnd(bool awaited);
 // The renderer set a shape: the end gives the terminal's own back.
 void NoteCursorShapeChanged();
+// The terminal is asked to mark pastes: every end turns that off, a continue on again.
+void NotePastesMarked();
 
 bool TakeBreakFlag();
 bool TakeRepaintFlag();

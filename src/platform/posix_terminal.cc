@@ -82,6 +82,7 @@ class PosixStream final : public ByteStream {
   }
 
   void KeepForSignalEnd(std::string_view bytes) override { KeepSignalEnd(bytes); }
+  void MarksPastes() override { NotePastesMarked(); }
 
   // Right after the takeover: the bytes waiting then were typed while the terminal was
   // still the shell's, and went through its CR-to-LF translation when it had one, so each

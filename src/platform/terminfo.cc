@@ -6,6 +6,9 @@
 #include <term.h>
 
 #include <cstring>
+#include <string_view>
+
+#include "cells/mode_bytes.h"
 
 namespace zelkora {
 
@@ -24,6 +27,12 @@ TerminalAbilities TerminfoAbilities(const char* term) {
   abilities.EraseCharacters = present("ech");
   abilities.CursorStyle = present("Ss");
   abilities.CursorAddressing = present("cup");
+  // Only in the forms the program sends and reads: an entry's other forms go unused.
+  auto is = [&](const char* name, std::string_view bytes) {
+    return present(name) && bytes == tigetstr(name);
+  };
+  abilities.BracketedPaste = is("BE", PasteMarksOnBytes) && is("BD", PasteMarksOffBytes) &&
+                             is("PS", PasteStartBytes) && is("PE", PasteEndBytes);
   abilities.Described = true;
   // -1 for an entry without colours (vt100), -2 for none given at all.
   abilities.Monochrome = tigetnum("colors") < 8;

@@ -1,6 +1,7 @@
 // The few terminal facts the program takes from terminfo (ncurses' tinfo): bce, whether
-// ech exists, whether Ss (DECSCUSR) exists, whether the terminal has at least 8 colours and
-// whether it can place the cursor at all (cup).
+// ech exists, whether Ss (DECSCUSR) exists, whether the terminal has at least 8 colours,
+// whether it can place the cursor at all (cup) and whether it marks pastes (the extended
+// BE, BD, PS and PE).
 // Everything else stays the built-in ANSI set: the entries' exact colour counts and end
 // sequences would lose the bright colours and leave a steady block cursor behind. POSIX
 // only.

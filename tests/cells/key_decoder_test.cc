@@ -203,7 +203,7 @@ const Case Escapes[] = {
     {"alt-utf-8", "\x1b\xc3\xa9x", {Nothing, Ch('x')}},
     {"alt-utf-8 broken", "\x1b\xdbZx\x1b\xdb\r", {Nothing, Ch('x'), Nothing, K(Key::Enter)}},
     {"unknown csi", "\x1b[?1049h\x1b[I\x1b[<0;3;4M", {Nothing, Nothing, Nothing}},
-    {"unknown ~", "\x1b[200~\x1b[99~", {Nothing, Nothing}},
+    {"unknown ~", "\x1b[202~\x1b[99~", {Nothing, Nothing}},
     {"sub-parameters", "\x1b[1:5D", {Nothing}},
     {"intermediate", "\x1b[2 q", {Nothing}},
     {"cut by a byte", "\x1b[1;5\rA", {Nothing, K(Key::Enter), Ch('A')}},
@@ -251,6 +251,36 @@ TEST(KeyDecoder, ResetDropsThePartialSequenceAndUntakenKeys) {
   EXPECT_EQ(decoder.Next(), std::nullopt);
   decoder.Feed('D');
   EXPECT_EQ(decoder.Next(), Ch('D')) << "the reset forgot the CSI";
+}
+
+// A paste's markers are no keys, fed whole or a byte at a time; the keys between them carry
+// the paste's number, a new one for each paste, and the keys outside a paste none. A reset
+// drops a paste whose end marker went with the bytes dropped.
+TEST(KeyDecoder, TakesAPastesMarkersAsNoKeysAndNumbersItsKeys) {
+  const std::string bytes =
+      "a\x1b[200~1\r\x1b[201~b\x1b[200~\x1b[D\x1b[201~\x1b[200~\t\x1b[201~\x1b\x1b[200~z";
+  // The Esc typed right before the last paste is a key of its own.
+  const std::vector<KeyPress> keys = {Ch('a'),     {Key::Char, '1', 1}, {Key::Enter, 0, 1},
+                                      Ch('b'),     {Key::Left, 0, 2},   {Key::Tab, 0, 3},
+                                      K(Key::Esc), {Key::Char, 'z', 4}};
+  for (bool bytewise : {false, true}) {
+    SCOPED_TRACE(bytewise);
+    KeyDecoder decoder;
+    std::vector<KeyPress> got;
+    for (char byte : bytes) {
+      decoder.Feed(static_cast<std::uint8_t>(byte));
+      if (bytewise && !decoder.Pending()) decoder.Expire();
+    }
+    decoder.Expire();
+    while (std::optional<KeyPress> key = decoder.Next()) got.push_back(*key);
+    EXPECT_EQ(got, keys);
+  }
+  KeyDecoder decoder;
+  for (char byte : std::string("\x1b[200~x")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_EQ(decoder.Next(), (KeyPress{Key::Char, 'x', 1}));
+  decoder.Reset();
+  decoder.Feed('y');
+  EXPECT_EQ(decoder.Next(), Ch('y'));
 }
 
 struct Answered {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/mode_bytes.h"
 #include "support/key_presses.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
@@ -115,6 +116,38 @@ TEST(Console, DrawsNothingBeforeTheFirstClearButSoundsBells) {
   EXPECT_EQ(term.Output(), "\a\a");
   con.Flush();
   EXPECT_EQ(term.Writes(), 1) << "nothing to send, nothing written";
+}
+
+// Where the terminal marks pastes, the first frame asks it to, once, and the stream hears
+// of it before that frame goes out, so that an end from then on turns it off (the ends' own
+// bytes are the backend's); elsewhere nothing is asked.
+TEST(Console, TheFirstFrameTurnsPasteMarksOnWhereTheTerminalHasThem) {
+  for (bool marks : {true, false}) {
+    SCOPED_TRACE(marks);
+    ScriptTerminal term("", true);
+    TerminalAbilities abilities;
+    abilities.BracketedPaste = marks;
+    term.SetAbilities(abilities);
+    Console con(term);
+    con.Screen.Beep();
+    con.Flush();  // before the screen starts: no frame
+    EXPECT_EQ(term.PasteMarksAskedAt(), std::nullopt);
+    con.Screen.ClearScreen();
+    con.Flush();
+    con.Screen.Print("x");
+    con.Repaint();
+    const std::string& out = term.Output();
+    const std::size_t on = out.find(PasteMarksOnBytes);
+    EXPECT_EQ(out.find(PasteMarksOffBytes), std::string::npos);
+    if (!marks) {
+      EXPECT_EQ(on, std::string::npos);
+      EXPECT_EQ(term.PasteMarksAskedAt(), std::nullopt);
+      continue;
+    }
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_EQ(on, term.PasteMarksAskedAt()) << "with the first frame's write";
+    EXPECT_EQ(out.find(PasteMarksOnBytes, on + 1), std::string::npos) << "once";
+  }
 }
 
 TEST(Console, FlushSendsCellsAndBellsInOneWrite) {

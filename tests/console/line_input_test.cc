@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cells/key_decoder.h"
+#include "cells/mode_bytes.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "support/screen_text.h"
@@ -279,6 +280,37 @@ TEST_F(LineInputTest, ARefusedPasteEndsWithThePasteAndAKeyTypedAfterItIsEntered)
   Start(1, 1);
   EXPECT_EQ(Run(), paste.substr(0, 240) + "Z");
   EXPECT_EQ(Bells(term.Output()), 1);
+}
+
+// Where the terminal marks pastes, the refusal ends at the paste's end marker, however
+// the paste and the keys after it arrive: a Z in the same read is entered, the rest of a
+// paste that a slow link delays is still refused, and a second paste types.
+TEST(LineInputPaste, ARefusedMarkedPasteEndsAtItsEndMarker) {
+  const std::string paste = Pasted300();
+  const std::string start(PasteStartBytes), end(PasteEndBytes);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arrivals;
+    std::string answer;
+  } cases[] = {
+      {"a key right behind the paste", {start + paste + end + "Z"}, paste.substr(0, 240) + "Z"},
+      {"the paste cut by a pause",
+       {start + paste.substr(0, 280), paste.substr(280) + end, "Z"},
+       paste.substr(0, 240) + "Z"},
+      {"a second paste", {start + paste + end + start + "xy" + end}, paste.substr(0, 240) + "xy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptTerminal term{"", true};
+    for (const std::string& bytes : c.arrivals) term.Later(bytes);
+    term.Later("\r");
+    Console con{term};
+    con.Screen.ClearScreen();
+    con.Screen.MoveCursor(1, 1);
+    EXPECT_EQ(LineInput(con), c.answer);
+    con.Flush();
+    EXPECT_EQ(Bells(term.Output()), 1);
+  }
 }
 
 TEST_F(LineInputTest, KeysTypedOneByOneAfterARefusedKeyStillType) {

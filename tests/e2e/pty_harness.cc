@@ -553,6 +553,25 @@ std::string PtyHarness::KeySequence(int vterm_key) {
   return bytes;
 }
 
+std::string PtyHarness::PasteBytes(std::string_view text) {
+  std::string bytes;
+  if (vt_ == nullptr) return std::string(text);
+  captured_keys_ = &bytes;
+  vterm_keyboard_start_paste(vt_);
+  bytes += text;
+  vterm_keyboard_end_paste(vt_);
+  captured_keys_ = nullptr;
+  return bytes;
+}
+
+void PtyHarness::Paste(std::string_view text) {
+  Type(PasteBytes(text));
+}
+
+bool PtyHarness::MarksPastes() {
+  return !PasteBytes("").empty();
+}
+
 int PtyHarness::UnreadInput() const {
   int count = 0;
   if (slave_ < 0 || ioctl(slave_, FIONREAD, &count) != 0) return -1;

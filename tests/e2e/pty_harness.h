@@ -88,6 +88,11 @@ class PtyHarness {
   // Writes key bytes to the terminal exactly as given. Before Start they are typed ahead:
   // in the terminal's input before the program starts.
   void Type(std::string_view bytes);
+  // Pastes text as the terminal does: between its paste markers where the program turned
+  // them on (bracketed paste), as it is otherwise.
+  void Paste(std::string_view text);
+  // Whether the terminal marks a paste now.
+  bool MarksPastes();
   // Resizes the terminal (and libvterm's screen) and sends SIGWINCH.
   void Resize(int rows, int columns);
   // Sends a signal to the program itself.
@@ -147,6 +152,8 @@ class PtyHarness {
 
  private:
   void Pump(int timeout_ms);
+  // The bytes the terminal sends for a paste of text, not sent to the program.
+  std::string PasteBytes(std::string_view text);
   void Feed(const char* bytes, size_t count);
   void Reap(bool block);
   void Kill();

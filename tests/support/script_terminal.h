@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,7 @@ class ScriptTerminal : public Terminal, public ByteStream {
   void SetSize(TerminalSize size) { size_ = size; }
   void SetGlyphs(Charset charset) { kind_.Glyphs = charset; }
   void SetOutputIsTerminal(bool on) { kind_.OutputIsTerminal = on; }
+  void SetAbilities(const TerminalAbilities& abilities) { kind_.Abilities = abilities; }
 
   // Everything written so far, in one string; ClearOutput forgets it.
   const std::string& Output() const { return output_; }
@@ -52,6 +54,8 @@ class ScriptTerminal : public Terminal, public ByteStream {
   int Restores() const { return restores_; }
   int PausedMs() const { return paused_ms_; }
   int Discards() const { return discards_; }
+  // How much had been written when the display said it asks for paste marks, if it did.
+  std::optional<std::size_t> PasteMarksAskedAt() const { return paste_marks_asked_at_; }
   // Bytes not read yet: those already there plus every later arrival.
   std::string Unread() const;
   bool InputEnded() const { return ended_; }
@@ -64,6 +68,7 @@ class ScriptTerminal : public Terminal, public ByteStream {
   // Read reads through ReadSome, taking everything ready.
   ReadResult ReadSome(std::string& out, int timeout_ms, std::size_t most) override;
   void DiscardInput() override;
+  void MarksPastes() override { paste_marks_asked_at_ = output_.size(); }
   bool InputIsTerminal() const override { return input_is_terminal_; }
   bool OutputIsTerminal() const override { return kind_.OutputIsTerminal; }
   TerminalSize Size() override { return size_; }
@@ -101,6 +106,7 @@ class ScriptTerminal : public Terminal, public ByteStream {
   int restores_ = 0;
   int paused_ms_ = 0;
   int discards_ = 0;
+  std::optional<std::size_t> paste_marks_asked_at_;
 };
 
 }  // namespace zelkora

@@ -353,8 +353,13 @@ void SettingsLock::Take() {
     if (int error = files_.HandleStatus(handle_.Get(), locked)) {
       FileErrorStop(FileStep::RewriteInPlace, error);
     }
-    // Opened by its name after the walk: anything else there now is no file to write.
-    if (!SameFile(target_.Status, locked)) ErrorStop(PathFileAccessError);
+    // Opened by its name after the walk. Another saver may have renamed its file in between:
+    // walk again, and stop only when the name keeps leading elsewhere.
+    if (!SameFile(target_.Status, locked)) {
+      if (takes == MaxLockTakes) ErrorStop(PathFileAccessError);
+      handle_.Close();
+      continue;
+    }
     FileStatus named;
     if (int error = files_.LinkStatus(target_.Path, named)) {
       if (error == ENOENT) ErrorStop(PathFileAccessError);

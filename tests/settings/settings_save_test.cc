@@ -255,5 +255,31 @@ TEST(SaveSettingsTest, AFileWithOtherNamesInAStickyDirectoryThatAnyoneMayWriteIs
   EXPECT_EQ(later.OpenHandles(), 0);
 }
 
+// Between the lock's walk and its open another saver renamed its file in: the lock is taken
+// on that file, and only a name that keeps leading elsewhere stops it (75).
+TEST(SettingsLockTest, TakesTheFileThatASaverRenamedInBetweenTheWalkAndTheOpen) {
+  for (int swaps : {1, 1000}) {
+    MemoryFileSystem files(Lines(33, "OLD "));
+    int made = 0;
+    files.SetHook([&](int, const std::string& step, bool after) {
+      if (!after && step == "OpenForRewriting VELTRANE.INI" && made < swaps) {
+        ++made;
+        files.SetFile(Lines(33, "NEW" + std::to_string(made) + " "));
+      }
+    });
+    SettingsLock lock(files, files.ProcessSeam());
+    const std::optional<int> stop = StopOf([&] { lock.Take(); });
+    if (swaps == 1000) {
+      EXPECT_EQ(stop, 75) << "a name that never settles";
+      continue;
+    }
+    ASSERT_EQ(stop, std::nullopt);
+    char first[4] = {};
+    std::size_t got = 0;
+    ASSERT_EQ(files.Read(lock.Handle(), 0, first, sizeof first, got), 0);
+    EXPECT_EQ(std::string(first, got), "NEW1") << "the locked file is the one renamed in";
+  }
+}
+
 }  // namespace
 }  // namespace zelkora
